@@ -232,8 +232,9 @@ void VarneloApplication::initialise(const juce::String& commandLine)
 
     window->boundsConstrainer = std::make_unique<BorderBoundsConstrainer>();
     installMainWindowConstrainer(*window, *window->boundsConstrainer);
-    window->windowManagerAdapter =
-        std::make_unique<WindowManagerAdapter>(*window, *window->boundsConstrainer);
+    window->windowManagerAdapter = std::make_unique<WindowManagerAdapter>(
+        *window, *window->boundsConstrainer,
+        ContentFrame{window->boundsConstrainer->frameBorder, window->boundsConstrainer->extraTop});
 
     if (reset)
         storeWindowPosition(*panel, {});

@@ -42,11 +42,12 @@ bool sameHints(const XSizeHints& a, const XSizeHints& b)
 }
 } // namespace
 
-WindowSizeHints sizeHintsFor(const BorderBoundsConstrainer& constrainer)
+WindowSizeHints sizeHintsFor(const juce::ComponentBoundsConstrainer& constrainer,
+                             const ContentFrame& frame)
 {
     WindowSizeHints hints;
-    hints.baseWidth = constrainer.frameBorder.getLeftAndRight();
-    hints.baseHeight = constrainer.frameBorder.getTopAndBottom() + constrainer.extraTop;
+    hints.baseWidth = frame.border.getLeftAndRight();
+    hints.baseHeight = frame.border.getTopAndBottom() + frame.extraTop;
     hints.minWidth = constrainer.getMinimumWidth() + hints.baseWidth;
     hints.minHeight = constrainer.getMinimumHeight() + hints.baseHeight;
     hints.maxWidth = constrainer.getMaximumWidth() + hints.baseWidth;
@@ -64,8 +65,9 @@ WindowSizeHints sizeHintsFor(const BorderBoundsConstrainer& constrainer)
 class WindowManagerAdapter::HintsWriter
 {
   public:
-    explicit HintsWriter(juce::ResizableWindow& windowToDescribe, BorderBoundsConstrainer& rules)
-        : window(windowToDescribe), constrainer(rules)
+    HintsWriter(juce::ResizableWindow& windowToDescribe, juce::ComponentBoundsConstrainer& rules,
+                const ContentFrame& frameOfRules)
+        : window(windowToDescribe), constrainer(rules), frame(frameOfRules)
     {
         // The server the framework opened, which may be one DISPLAY does not name.
         auto* framework = frameworkDisplay();
@@ -246,7 +248,7 @@ class WindowManagerAdapter::HintsWriter
 
     XSizeHints hintsNow(juce::ComponentPeer& peer) const
     {
-        const auto rules = sizeHintsFor(constrainer);
+        const auto rules = sizeHintsFor(constrainer, frame);
         const double scale = peer.getPlatformScaleFactor();
         const auto scaled = [scale](int size) { return juce::roundToInt(size * scale); };
         const auto bounds =
@@ -319,7 +321,8 @@ class WindowManagerAdapter::HintsWriter
     }
 
     juce::ResizableWindow& window;
-    BorderBoundsConstrainer& constrainer;
+    juce::ComponentBoundsConstrainer& constrainer;
+    const ContentFrame frame;
     Display* display = nullptr;
     ::Window watched = 0;
     int ownWritesUnseen = 0;
@@ -327,9 +330,11 @@ class WindowManagerAdapter::HintsWriter
 
 //==============================================================================
 WindowManagerAdapter::WindowManagerAdapter(juce::ResizableWindow& windowToKeep,
-                                           BorderBoundsConstrainer& rules)
-    : window(windowToKeep), constrainer(rules), accepted(windowToKeep.getBounds()),
-      hints(std::make_unique<HintsWriter>(windowToKeep, rules))
+                                           juce::ComponentBoundsConstrainer& rules,
+                                           const ContentFrame& frameOfRules)
+    : window(windowToKeep), constrainer(rules), frame(frameOfRules),
+      accepted(windowToKeep.getBounds()),
+      hints(std::make_unique<HintsWriter>(windowToKeep, rules, frameOfRules))
 {
     window.addComponentListener(this);
     followPeer();
@@ -411,7 +416,7 @@ void WindowManagerAdapter::bringBackSize()
 
     // Within the limits and off the ratio by no more than a window manager's
     // rounding: kept as it is.
-    const auto content = constrainer.frameBorder.subtractedFrom(proposed);
+    const auto content = frame.border.subtractedFrom(proposed);
     const bool withinLimits = content.getWidth() >= constrainer.getMinimumWidth() &&
                               content.getWidth() <= constrainer.getMaximumWidth() &&
                               content.getHeight() >= constrainer.getMinimumHeight() &&

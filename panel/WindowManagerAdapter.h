@@ -1,11 +1,17 @@
 #pragma once
 
-#include "panel/TavrinBorderBoundsConstrainer.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <optional>
+
+// What a window's constrainer takes off the window rectangle before its rules
+// apply: the native frame on each side, and a height more off the top.
+struct ContentFrame
+{
+    juce::BorderSize<int> border;
+    int extraTop = 0;
+};
 
 // What the window manager is told about the window's size: the constrainer's
 // limits and ratio, which hold for the content, widened by the frame the
@@ -16,7 +22,8 @@ struct WindowSizeHints
     int aspectWidth = 0, aspectHeight = 0; // 0 when no ratio is fixed
     int baseWidth = 0, baseHeight = 0;
 };
-WindowSizeHints sizeHintsFor(const BorderBoundsConstrainer& constrainer);
+WindowSizeHints sizeHintsFor(const juce::ComponentBoundsConstrainer& constrainer,
+                             const ContentFrame& frame);
 
 // Keeps a native window's life under a window manager within the window's own
 // rules. The framework applies the constrainer only to its own resizer and on
@@ -26,7 +33,8 @@ WindowSizeHints sizeHintsFor(const BorderBoundsConstrainer& constrainer);
 class WindowManagerAdapter : private juce::ComponentListener, private juce::AsyncUpdater
 {
   public:
-    WindowManagerAdapter(juce::ResizableWindow& window, BorderBoundsConstrainer& constrainer);
+    WindowManagerAdapter(juce::ResizableWindow& window,
+                         juce::ComponentBoundsConstrainer& constrainer, const ContentFrame& frame);
     ~WindowManagerAdapter() override;
 
     // The frame the window manager will put around the window once it is mapped, asked
@@ -43,7 +51,8 @@ class WindowManagerAdapter : private juce::ComponentListener, private juce::Asyn
     void bringBackSize();
 
     juce::ResizableWindow& window;
-    BorderBoundsConstrainer& constrainer;
+    juce::ComponentBoundsConstrainer& constrainer;
+    const ContentFrame frame;
     juce::Rectangle<int> accepted;
     std::optional<juce::Rectangle<int>> lastCorrected;
 

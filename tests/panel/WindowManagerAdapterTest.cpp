@@ -17,11 +17,14 @@ class WindowManagerAdapterTest : public testing::Test
     void SetUp() override
     {
         window.setUsingNativeTitleBar(true);
-        installMainWindowConstrainer(window, constrainer);
+        // The main window's rules, on a content with no frame around it.
+        constrainer.setFixedAspectRatio(320.0 / 290.0);
+        constrainer.setSizeLimits(219, 198, 640, 580);
+        window.setConstrainer(&constrainer);
         window.setBounds(100, 100, 320, 290);
         window.addToDesktop();
         window.setVisible(true);
-        adapter = std::make_unique<WindowManagerAdapter>(window, constrainer);
+        adapter = std::make_unique<WindowManagerAdapter>(window, constrainer, ContentFrame{});
         other = XOpenDisplay(XDisplayString(frameworkDisplay()));
         ASSERT_NE(other, nullptr);
         native = (::Window)window.getPeer()->getNativeHandle();
@@ -58,7 +61,7 @@ class WindowManagerAdapterTest : public testing::Test
         XSync(other, False);
     }
 
-    BorderBoundsConstrainer constrainer;
+    juce::ComponentBoundsConstrainer constrainer;
     juce::DocumentWindow window{"K71VT", juce::Colours::lightgrey, juce::DocumentWindow::allButtons,
                                 true};
     std::unique_ptr<WindowManagerAdapter> adapter;

@@ -22,12 +22,10 @@ TEST(WindowSizeHints, AreTheContentRulesWidenedByTheFrameTheConstrainerTakesOff)
              HintsCase{{}, 0, 0.0, {219, 198, 640, 580, 0, 0, 0, 0}},
          })
     {
-        BorderBoundsConstrainer constrainer;
-        constrainer.frameBorder = c.frame;
-        constrainer.extraTop = c.extraTop;
+        juce::ComponentBoundsConstrainer constrainer;
         constrainer.setFixedAspectRatio(c.ratio);
         constrainer.setSizeLimits(219, 198, 640, 580);
-        const auto hints = sizeHintsFor(constrainer);
+        const auto hints = sizeHintsFor(constrainer, {c.frame, c.extraTop});
         const auto& e = c.expected;
         const std::vector<int> got{hints.minWidth,  hints.minHeight,   hints.maxWidth,
                                    hints.maxHeight, hints.aspectWidth, hints.aspectHeight,
