@@ -1,11 +1,11 @@
 #include "panel/Main.h"
 
+#include "desktop/WellFormedArguments.h"
+#include "desktop/WindowPlacement.h"
+#include "desktop/X11Display.h"
 #include "panel/MainComponent.h"
 #include "panel/ResetCommandLine.h"
 #include "panel/SettingsKeys.h"
-#include "panel/WellFormedArguments.h"
-#include "panel/WindowPlacement.h"
-#include "panel/X11Display.h"
 #include "platform/Backend.h"
 #include "widgets/PanelTypeface.h"
 

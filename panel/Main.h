@@ -1,11 +1,11 @@
 #pragma once
 
+#include "desktop/QuitSignals.h"
+#include "desktop/WindowManagerAdapter.h"
+#include "desktop/X11QueueWake.h"
 #include "ipc/InstanceHandOver.h"
 #include "ipc/InstanceLock.h"
-#include "panel/QuitSignals.h"
 #include "panel/TavrinBorderBoundsConstrainer.h"
-#include "panel/WindowManagerAdapter.h"
-#include "panel/X11QueueWake.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 #include "panel/MainComponent.h"
 
+#include "desktop/SettingsFileCare.h"
 #include "panel/DeviceAddresses.h"
 #include "panel/LevelText.h"
 #include "panel/PanelLayout.h"
-#include "panel/SettingsFileCare.h"
 #include "panel/SettingsKeys.h"
 #include "panel/mac_call.h"
 #include "resources/BinaryData.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "desktop/SettingsFileCare.h"
 #include "device/RegisterDeviceCallBacksMac.h"
 #include "panel/AboutWindow.h"
 #include "panel/LLDialog.h"
-#include "panel/SettingsFileCare.h"
 #include "widgets/LevelMeter2.h"
 #include "widgets/PopupMenuLookAndFeel.h"
 #include "widgets/SliderLookAndFeel.h"

@@ -4,7 +4,7 @@
 #include "PanelFixture.h"
 #include "StandardErrorCapture.h"
 
-#include "panel/SettingsFileCare.h"
+#include "desktop/SettingsFileCare.h"
 #include "panel/SettingsKeys.h"
 
 #include <gmock/gmock.h>

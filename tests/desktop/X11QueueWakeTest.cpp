@@ -1,5 +1,5 @@
-#include "panel/X11QueueWake.h"
-#include "panel/X11Display.h"
+#include "desktop/X11QueueWake.h"
+#include "desktop/X11Display.h"
 
 #include "support/MessageLoop.h"
 

@@ -1,4 +1,4 @@
-#include "panel/WindowManagerAdapter.h"
+#include "desktop/WindowManagerAdapter.h"
 
 #include <gtest/gtest.h>
 

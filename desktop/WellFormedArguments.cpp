@@ -1,4 +1,4 @@
-#include "panel/WellFormedArguments.h"
+#include "desktop/WellFormedArguments.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "panel/QuitSignals.h"
+#include "desktop/QuitSignals.h"
 
 #include <juce_events/juce_events.h>
 

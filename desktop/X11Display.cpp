@@ -1,4 +1,4 @@
-#include "panel/X11Display.h"
+#include "desktop/X11Display.h"
 
 // The framework's window system class is declared only with the X headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1

@@ -1,6 +1,6 @@
 // The adapter's own X connection, as it keeps the window's size hints.
-#include "panel/WindowManagerAdapter.h"
-#include "panel/X11Display.h"
+#include "desktop/WindowManagerAdapter.h"
+#include "desktop/X11Display.h"
 
 #include "support/MessageLoop.h"
 

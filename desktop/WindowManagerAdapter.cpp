@@ -1,6 +1,6 @@
-#include "panel/WindowManagerAdapter.h"
+#include "desktop/WindowManagerAdapter.h"
 
-#include "panel/X11Display.h"
+#include "desktop/X11Display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

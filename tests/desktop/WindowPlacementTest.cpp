@@ -1,5 +1,5 @@
 // Where a stored window comes back when its monitor is gone.
-#include "panel/WindowPlacement.h"
+#include "desktop/WindowPlacement.h"
 
 #include <gtest/gtest.h>
 

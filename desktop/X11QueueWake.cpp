@@ -1,6 +1,6 @@
-#include "panel/X11QueueWake.h"
+#include "desktop/X11QueueWake.h"
 
-#include "panel/X11Display.h"
+#include "desktop/X11Display.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>

@@ -1,4 +1,4 @@
-#include "panel/WindowPlacement.h"
+#include "desktop/WindowPlacement.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "panel/SettingsFileCare.h"
+#include "desktop/SettingsFileCare.h"
 
 #include <cstdio>
 #include <optional>
