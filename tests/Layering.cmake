@@ -32,6 +32,16 @@ k71_layering_probe(panel_sees_the_device_link k71_panel "device/RegisterDeviceCa
 k71_layering_probe(panel_sees_the_backend_seam k71_panel "platform/Backend.h" allowed)
 k71_layering_probe(panel_cannot_see_the_simulation k71_panel "platform/simulated/Simulation.h"
                    forbidden)
+k71_layering_probe(panel_sees_the_desktop_adapters k71_panel "desktop/WindowManagerAdapter.h"
+                   allowed)
+k71_layering_probe(the_desktop_adapters_cannot_see_the_panel k71_desktop
+                   "panel/TavrinBorderBoundsConstrainer.h" forbidden)
+k71_layering_probe(the_desktop_adapters_cannot_see_the_device_link k71_desktop
+                   "device/RegisterDeviceCallBacksMac.h" forbidden)
+k71_layering_probe(the_desktop_adapters_cannot_see_the_widgets k71_desktop
+                   "widgets/SliderStereoGroup.h" forbidden)
+k71_layering_probe(the_desktop_adapters_cannot_see_ipc k71_desktop "ipc/InstanceLock.h"
+                   forbidden)
 k71_layering_probe(ipc_cannot_see_the_platform k71_ipc "platform/AudioHardware.h" forbidden)
 k71_layering_probe(the_null_backend_cannot_see_the_simulation k71_backend_null
                    "platform/simulated/SimModel.h" forbidden)
@@ -42,6 +52,6 @@ k71_layering_probe(the_platform_cannot_see_the_device_link k71_platform
 # have no say: every include in the layers' folders must go through the roots.
 add_test(NAME layering.includes_go_through_the_include_roots
          COMMAND ${CMAKE_COMMAND} -DK71_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-                 -DK71_LAYER_FOLDERS=platform,ipc,device,widgets,panel,resources
+                 -DK71_LAYER_FOLDERS=platform,ipc,device,widgets,desktop,panel,resources
                  -P ${CMAKE_CURRENT_LIST_DIR}/IncludePaths.cmake)
 set_tests_properties(layering.includes_go_through_the_include_roots PROPERTIES LABELS layering)
