@@ -46,7 +46,7 @@ class SettingsSaver : private juce::ChangeListener, private juce::Timer
     JUCE_DECLARE_NON_COPYABLE(SettingsSaver)
 };
 
-// Files beyond these are not handed to the framework: its load time grows
+// Files beyond these are not handed to the framework: JUCE 7.0.5's load time grows
 // with the square of the number of entries (seconds for ten thousand on a
 // busy machine), and the panel's own file holds a handful in a few hundred
 // bytes.

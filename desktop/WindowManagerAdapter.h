@@ -26,7 +26,7 @@ WindowSizeHints sizeHintsFor(const juce::ComponentBoundsConstrainer& constrainer
                              const ContentFrame& frame);
 
 // Keeps a native window's life under a window manager within the window's own
-// rules. The framework applies the constrainer only to its own resizer and on
+// rules. JUCE 7.0.5 applies the constrainer only to its own resizer and on
 // X writes size hints without the ratio (and rewrites them on its own), so
 // this keeps the window's normal hints current and brings a size that arrives
 // from outside back by the constrainer's rule.

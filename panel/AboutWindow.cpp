@@ -38,8 +38,8 @@ juce::Image decodeAboutPicture()
 
 AboutWindow::AboutWindow()
     : closeButton(std::make_unique<juce::ImageButton>(juce::String())),
-      // Given its address at construction: assigning a URL later copies an
-      // empty memory block through a null pointer inside the framework.
+      // Given its address at construction: in JUCE 7.0.5, assigning a URL later
+      // copies an empty memory block through a null pointer inside the framework.
       webLink(std::make_unique<juce::HyperlinkButton>(juce::String(),
                                                       juce::URL("https://www.example.com/113")))
 {

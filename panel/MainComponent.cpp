@@ -520,8 +520,8 @@ void MainComponent::timerCallback(int timerID)
     }
 }
 
-// The framework counts a restarted timer from its own last tick, so it can
-// fire early; the panel keeps the deadline and waits out the rest.
+// JUCE 7.0.5 counts a restarted timer from its own last tick, so it can fire
+// early; the panel keeps the deadline and waits out the rest.
 void MainComponent::startCountdown(int timerID, int intervalMs)
 {
     countdownDeadlines[(size_t)(timerID - userEditTimer)] =
