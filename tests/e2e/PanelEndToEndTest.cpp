@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, PanelQuitSignal, testing::Values(SIGTERM, SIGH
                          { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP"); });
 
 // The session ends under the running panel: its X server goes.
-TEST_F(PanelEndToEnd, AnEndingXServerLeavesTheSettingsStoredAndNothingBehind)
+TEST_F(PanelEndToEnd, AnEndingXServerQuitsThePanelWithItsSettingsStoredAndNothingBehind)
 {
     k71test::PrivateXServer ending;
     ASSERT_TRUE(ending.start());
