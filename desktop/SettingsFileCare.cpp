@@ -1,5 +1,7 @@
 #include "desktop/SettingsFileCare.h"
 
+#include "desktop/SettingsLocation.h"
+
 #include <cstdio>
 #include <optional>
 
@@ -89,8 +91,8 @@ void setAside(const juce::File& settingsFile, const juce::String& reason,
               const juce::String& finding)
 {
     const auto aside = keepAside(settingsFile, reason);
-    say("the settings file " + settingsFile.getFullPathName() + " " + finding +
-        (aside ? "; it is kept as " + aside->getFullPathName()
+    say("the settings file " + shownPath(settingsFile) + " " + finding +
+        (aside ? "; it is kept as " + shownPath(*aside)
                : juce::String(" and could not be renamed aside")) +
         ", and the panel starts with factory settings");
 }
@@ -105,9 +107,9 @@ juce::String whyUnwritable(const juce::File& settingsFile)
     while (!existing.exists() && existing != existing.getParentDirectory())
         existing = existing.getParentDirectory();
     if (!existing.isDirectory())
-        return "lies below " + existing.getFullPathName() + ", which is not a folder";
+        return "lies below " + shownPath(existing) + ", which is not a folder";
     if (::access(existing.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
-        return "lies in " + existing.getFullPathName() + ", which cannot be written";
+        return "lies in " + shownPath(existing) + ", which cannot be written";
     return {};
 }
 } // namespace
@@ -128,7 +130,7 @@ bool prepareSettingsFile(const juce::File& settingsFile)
     const auto why = whyUnwritable(settingsFile);
     if (why.isEmpty())
         return true;
-    say("settings cannot be saved: " + settingsFile.getFullPathName() + " " + why +
+    say("settings cannot be saved: " + shownPath(settingsFile) + " " + why +
         "; the panel runs on, but its changes are not kept");
     return false;
 }
@@ -162,7 +164,7 @@ bool SettingsSaver::saveNow()
     if (!failureSaid)
     {
         const auto why = whyUnwritable(watched->getFile());
-        say("the settings could not be saved: " + watched->getFile().getFullPathName() +
+        say("the settings could not be saved: " + shownPath(watched->getFile()) +
             (why.isNotEmpty() ? " " + why : juce::String()) +
             "; the panel keeps them and tries again at its next save");
         failureSaid = true;

@@ -118,7 +118,9 @@ void VarneloApplication::MainWindow::closeButtonPressed()
 //==============================================================================
 VarneloApplication::~VarneloApplication()
 {
+    lastWindowState.reset();
     mainWindow.reset();
+    displayLoss.reset();
     handOverListener.reset();
     quitSignals.reset();
     queueWake.reset();
@@ -205,6 +207,8 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     // before any thread starts, as it sets the environment for a moment.
     findPanelTypeface();
     queueWake = std::make_unique<X11QueueWake>();
+    displayLoss = std::make_unique<X11DisplayLoss>(getApplicationName().toStdString(),
+                                                   [this] { displayLost(); });
 
     // Quit requests by signal take the road of the Close command.
     quitSignals = std::make_unique<QuitSignals>(getApplicationName().toStdString(),
@@ -255,6 +259,7 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     }
     window->setVisible(true);
     mainWindow = std::move(window);
+    lastWindowState = std::make_unique<LastWindowState>(*mainWindow);
 
     if (reset)
     {
@@ -310,9 +315,28 @@ void VarneloApplication::shutdown()
 
     // No device event may reach the panel while it is taken down.
     platform::stopBackend();
+    lastWindowState.reset();
     mainWindow.reset();
+    displayLoss.reset();
     handOverListener.reset();
     queueWake.reset();
+}
+
+// Inside Xlib, the server gone: what a quit saves, from what the panel holds, with the
+// window's place as last known.
+void VarneloApplication::displayLost()
+{
+    if (auto* panel = panelOf(mainWindow.get()); panel != nullptr && lastWindowState != nullptr)
+    {
+        if (panel->deviceAttached)
+            panel->saveProperties();
+        storeWindowPosition(*panel, lastWindowState->lastKnown());
+        panel->settingsSaver.saveNow();
+    }
+    if (handOverListener != nullptr)
+        handOverListener->stopTakingLaunches();
+    // The lock goes with the process.
+    platform::stopBackend();
 }
 
 START_JUCE_APPLICATION(VarneloApplication)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "desktop/LastWindowState.h"
 #include "desktop/QuitSignals.h"
 #include "desktop/WindowManagerAdapter.h"
+#include "desktop/X11DisplayLoss.h"
 #include "desktop/X11QueueWake.h"
 #include "ipc/InstanceHandOver.h"
 #include "ipc/InstanceLock.h"
@@ -46,7 +48,12 @@ class VarneloApplication : public juce::JUCEApplication
     };
 
   private:
+    // The end of the display: the settings saved, the endpoints and the lock let go.
+    void displayLost();
+
     std::unique_ptr<MainWindow> mainWindow;
+    // The window's place for when the display is gone; with the window.
+    std::unique_ptr<LastWindowState> lastWindowState;
     // Events the framework's own round trips queue are read at once, not at the next input.
     std::unique_ptr<X11QueueWake> queueWake;
 
@@ -55,4 +62,5 @@ class VarneloApplication : public juce::JUCEApplication
     std::unique_ptr<ipc::InstanceLock> instanceLock;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<ipc::InstanceHandOverListener> handOverListener;
+    std::unique_ptr<X11DisplayLoss> displayLoss;
 };

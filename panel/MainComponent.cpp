@@ -1,6 +1,7 @@
 #include "panel/MainComponent.h"
 
 #include "desktop/SettingsFileCare.h"
+#include "desktop/SettingsLocation.h"
 #include "panel/DeviceAddresses.h"
 #include "panel/LevelText.h"
 #include "panel/PanelLayout.h"
@@ -97,9 +98,7 @@ juce::PropertiesFile::Options panelSettingsOptions()
     juce::PropertiesFile::Options options;
     options.applicationName = "K71 VT";
     options.filenameSuffix = ".settings";
-    options.folderName = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                             .getChildFile("K71 VT")
-                             .getFullPathName();
+    options.folderName = settingsFolder().getFullPathName();
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -107,6 +106,10 @@ juce::PropertiesFile::Options panelSettingsOptions()
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
+    // A settings file that is a symbolic link (as dotfile managers make) stays one: what
+    // is read, and replaced by each save, is the file it points to.
+    if (const auto file = options.getDefaultFile(), target = linkedTarget(file); target != file)
+        nameFileInOptions(options, target);
     return options;
 }
 
@@ -1047,11 +1050,8 @@ void MainComponent::runLooplineCommand(int commandID)
         // No preset is read or written; only the stored path is looked up.
         juce::ApplicationProperties presetProperties;
         presetProperties.setStorageParameters(panelSettingsOptions());
-        presetProperties.getUserSettings()->getValue(
-            settingskeys::looplinePresetPath,
-            juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                .getChildFile("K71 VT")
-                .getFullPathName());
+        presetProperties.getUserSettings()->getValue(settingskeys::looplinePresetPath,
+                                                     settingsFolder().getFullPathName());
         break;
     }
     default:

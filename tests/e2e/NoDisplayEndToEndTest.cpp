@@ -1,8 +1,6 @@
 // The program started where no X server answers.
 #include "PanelSession.h"
 
-#include "ipc/LocalSocket.h"
-
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -21,17 +19,6 @@ struct NoDisplayCase
 void PrintTo(const NoDisplayCase& c, std::ostream* out)
 {
     *out << c.name;
-}
-
-// The entries of ours in the folder of the program's endpoints and lock.
-std::vector<std::string> runtimeEntries()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : juce::File(ipc::localsocket::endpointFolder("K71VT"))
-                                 .findChildFiles(juce::File::findFilesAndDirectories, false))
-        if (entry.getFileName().startsWith("K71VT"))
-            names.push_back(entry.getFileName().toStdString());
-    return names;
 }
 
 class NoDisplay : public testing::TestWithParam<NoDisplayCase>
@@ -53,7 +40,7 @@ TEST_P(NoDisplay, SaysWhichDisplayItTriedAndEndsWithNothingLeftBehind)
         GTEST_SKIP() << "an X server answers at " << c.tried
                      << " and only root can hide it from the program";
     }
-    ASSERT_EQ(runtimeEntries(), std::vector<std::string>{});
+    ASSERT_EQ(e2e::runtimeEntries(), std::vector<std::string>{});
 
     const auto errors = juce::File::createTempFile("stderr");
     const std::string display = c.display.empty() ? "-u DISPLAY" : "DISPLAY=" + c.display;
@@ -62,7 +49,7 @@ TEST_P(NoDisplay, SaysWhichDisplayItTriedAndEndsWithNothingLeftBehind)
     EXPECT_EQ(output, "status 1\n");
     EXPECT_EQ(errors.loadFileAsString().toStdString(),
               "K71VT: cannot open the X display \"" + c.tried + "\"\n");
-    EXPECT_EQ(runtimeEntries(), std::vector<std::string>{});
+    EXPECT_EQ(e2e::runtimeEntries(), std::vector<std::string>{});
     errors.deleteFile();
 }
 

@@ -7,6 +7,8 @@
 #include "panel/PanelLayout.h"
 #include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
+#include "support/PrivateXServer.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -435,6 +437,79 @@ TEST_P(PanelQuitSignal, QuitsAndStoresTheSettingsLikeClose)
 INSTANTIATE_TEST_SUITE_P(Signals, PanelQuitSignal, testing::Values(SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info)
                          { return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGHUP"); });
+
+// The session ends under the running panel: its X server goes.
+TEST_F(PanelEndToEnd, AnEndingXServerQuitsThePanelWithItsSettingsStoredAndNothingBehind)
+{
+    k71test::PrivateXServer ending;
+    ASSERT_TRUE(ending.start());
+    // The test's own X calls, and the program it starts, on that server.
+    const k71test::ScopedEnvironment onIt("DISPLAY", ending.display());
+    e2e::prepareDisplay();
+    const auto errors = juce::File::createTempFile("stderr");
+
+    std::unique_ptr<e2e::ProgramProcess> program;
+    const auto window =
+        start(program, e2e::Launch{{}, {}, false, errors.getFullPathName().toStdString()});
+    ASSERT_NE(window, 0u);
+    e2e::run("xdotool windowmove " + std::to_string(window) + " 100 120");
+    ASSERT_TRUE(k71test::pumpUntil([&] { return e2e::geometry(window).x == 100; }, resultWaitMs));
+    // A switch within the settings' save delay; once its reports come, the panel has read
+    // the move before it as well.
+    e2e::sim("clear");
+    clickAt(window, place::buttonCon);
+    ASSERT_TRUE(waitFor(e2e::reports, {channelStatus(proNoneCopy), channelStatus(conNoneCopy)}))
+        << joined(e2e::reports());
+
+    ending.stop();
+    const auto status = program->waitForExit(exitWaitMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+    expectStored("100 120 320 290", "false", "true", "false");
+    EXPECT_EQ(errors.loadFileAsString().toStdString(),
+              "K71VT: lost the X display \"" + ending.display() +
+                  "\"; the panel saves its settings and ends\n");
+    // No endpoint left to wait on, and the lock is free for the next start.
+    EXPECT_EQ(e2e::runtimeEntries(), std::vector<std::string>{"K71VT.lock"});
+    EXPECT_EQ(ipc::InstanceLock("K71VT").state(), ipc::InstanceLock::State::held);
+    errors.deleteFile();
+}
+
+// A home named in Latin-1, as older systems made them: "café" with the byte 0xE9.
+TEST_F(PanelEndToEnd, AHomeWhosePathIsNotUtf8KeepsTheWindowPlace)
+{
+    const std::string home = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                 .getFullPathName()
+                                 .toStdString() +
+                             "/caf\xE9";
+    e2e::run("rm -rf '" + home + "'; mkdir -m 0700 '" + home + "'");
+    const auto errors = juce::File::createTempFile("stderr");
+    const e2e::Launch launch{{}, {{"HOME", home}}, false, errors.getFullPathName().toStdString()};
+    {
+        std::unique_ptr<e2e::ProgramProcess> program;
+        const auto window = start(program, launch);
+        ASSERT_NE(window, 0u);
+        e2e::run("xdotool windowmove " + std::to_string(window) + " 100 120");
+        ASSERT_TRUE(
+            k71test::pumpUntil([&] { return e2e::geometry(window).x == 100; }, resultWaitMs));
+        e2e::requestClose(window);
+        EXPECT_EQ(program->waitForExit(exitWaitMs), 0);
+    }
+    EXPECT_EQ(errors.loadFileAsString().toStdString(), "");
+    EXPECT_NE(e2e::run("cat '" + home + "/.config/K71 VT/K71 VT.settings'")
+                  .find("name=\"WindowPosition\" val=\"100 120 320 290\""),
+              std::string::npos);
+
+    std::unique_ptr<e2e::ProgramProcess> again;
+    const auto window = start(again, launch);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(e2e::geometry(window).x, 100);
+    EXPECT_EQ(e2e::geometry(window).y, 120);
+    again->sendSignal(SIGTERM);
+    EXPECT_EQ(again->waitForExit(exitWaitMs), 0);
+    e2e::run("rm -rf '" + home + "'");
+    errors.deleteFile();
+}
 
 // A control-channel client that takes a long reply slowly: 64 KiB every 0.9 s.
 class SlowReader

@@ -1,5 +1,6 @@
 #include "PanelSession.h"
 
+#include "ipc/LocalSocket.h"
 #include "support/MessageLoop.h"
 #include "widgets/PopupMenuLookAndFeel.h"
 
@@ -332,6 +333,17 @@ std::string setting(const juce::String& key)
         if (value->getStringAttribute("name") == key)
             return value->getStringAttribute("val").toStdString();
     return "<missing>";
+}
+
+std::vector<std::string> runtimeEntries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : juce::File(ipc::localsocket::endpointFolder("K71VT"))
+                                 .findChildFiles(juce::File::findFilesAndDirectories, false))
+        if (entry.getFileName().startsWith("K71VT"))
+            names.push_back(entry.getFileName().toStdString());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace e2e

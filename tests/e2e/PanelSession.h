@@ -94,4 +94,7 @@ juce::File settingsFile();
 // A value in that file, "<no file>" without a readable file, "<missing>" without the key.
 std::string setting(const juce::String& key);
 
+// The program's entries in the folder of its endpoints and lock, by name.
+std::vector<std::string> runtimeEntries();
+
 } // namespace e2e

@@ -1,11 +1,13 @@
 // A damaged, oversized or unwritable settings file, and the leftovers of
 // interrupted saves, as the panel meets them when it starts; saves that fail
-// while it runs.
+// while it runs; a settings file that is a link, and a home whose path is not
+// UTF-8.
 #include "PanelFixture.h"
 #include "StandardErrorCapture.h"
 
 #include "desktop/SettingsFileCare.h"
 #include "panel/SettingsKeys.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 
@@ -14,10 +16,14 @@
 #include <string>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace k71test;
@@ -431,3 +437,192 @@ TEST_P(SettingsSaveFailures, AreSaidOnceKeepTheValuesAndTheOldFileTillTheFolderI
 INSTANTIATE_TEST_SUITE_P(Folders, SettingsSaveFailures, testing::ValuesIn(blockings),
                          [](const testing::TestParamInfo<Blocking>& info)
                          { return std::string(info.param.name); });
+
+namespace
+{
+juce::File home()
+{
+    return juce::File::getSpecialLocation(juce::File::userHomeDirectory);
+}
+
+void link(const std::string& target, const juce::File& at)
+{
+    ASSERT_TRUE(at.getParentDirectory().createDirectory());
+    ASSERT_EQ(::symlink(target.c_str(), at.getFullPathName().toRawUTF8()), 0) << target;
+}
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return in ? bytes.str() : "<no file>";
+}
+
+std::string linkText(const juce::File& at)
+{
+    char text[4096];
+    const auto length = ::readlink(at.getFullPathName().toRawUTF8(), text, sizeof(text));
+    return length < 0 ? "<no link>" : std::string(text, (std::size_t)length);
+}
+
+std::string value(const std::string& xml, const char* key)
+{
+    const auto stored = juce::parseXML(juce::String::fromUTF8(xml.c_str()));
+    if (stored == nullptr)
+        return "<unreadable>";
+    const auto* entry = stored->getChildByAttribute("name", key);
+    return entry != nullptr ? entry->getStringAttribute("val").toStdString() : "<missing>";
+}
+
+// The names in a folder that a save leaves when it is cut off, or does not clean up.
+std::vector<std::string> leftovers(const juce::File& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : folder.findChildFiles(juce::File::findFiles, false, "*_temp*"))
+        names.push_back(entry.getFileName().toStdString());
+    return names;
+}
+
+const std::string storedMonitoringOn =
+    "<PROPERTIES><VALUE name=\"MON\" val=\"true\"/></PROPERTIES>";
+
+// A settings file that is a symbolic link, as dotfile managers make them.
+struct LinkedSettings
+{
+    const char* name;
+    // Makes the settings file a link; the file it leads to.
+    std::function<juce::File()> make;
+    bool targetExists = true;
+    const char* said = ""; // part of the one line said at start, if any
+};
+
+void PrintTo(const LinkedSettings& linked, std::ostream* out)
+{
+    *out << linked.name;
+}
+
+const LinkedSettings linkedSettings[] = {
+    {"AbsoluteTarget",
+     []
+     {
+         const auto target = home().getChildFile("dotfiles/K71 VT.settings");
+         link(target.getFullPathName().toStdString(), settingsFile());
+         return target;
+     }},
+    {"RelativeTargetWithoutADot",
+     []
+     {
+         link("../../dotfiles/k71vt", settingsFile());
+         return home().getChildFile("dotfiles/k71vt");
+     }},
+    {"ChainOfTwo",
+     []
+     {
+         link(home().getChildFile("links/middle").getFullPathName().toStdString(), settingsFile());
+         link("../dotfiles/chained.xml", home().getChildFile("links/middle"));
+         return home().getChildFile("dotfiles/chained.xml");
+     }},
+    // Its ".." from where the link really lies, not from the path that led there.
+    {"InALinkedFolder",
+     []
+     {
+         const auto folder = settingsFile().getParentDirectory();
+         const auto real = home().getChildFile("deep/config/K71 VT");
+         EXPECT_TRUE(real.createDirectory());
+         link(real.getFullPathName().toStdString(), folder);
+         link("../../dotfiles/k71vt", settingsFile());
+         return home().getChildFile("deep/dotfiles/k71vt");
+     }},
+    {"TargetNotMadeYet",
+     []
+     {
+         const auto target = home().getChildFile("dotfiles/fresh.settings");
+         link(target.getFullPathName().toStdString(), settingsFile());
+         return target;
+     },
+     false},
+    {"DamagedTarget",
+     []
+     {
+         const auto target = home().getChildFile("dotfiles/K71 VT.settings");
+         write(target, "damaged");
+         link(target.getFullPathName().toStdString(), settingsFile());
+         return target;
+     },
+     false, "cannot be read"},
+};
+} // namespace
+
+class LinkedSettingsFile : public SettingsDamage, public testing::WithParamInterface<LinkedSettings>
+{
+  protected:
+    void TearDown() override
+    {
+        SettingsDamage::TearDown();
+        for (const char* made : {"dotfiles", "links", "deep"})
+            home().getChildFile(made).deleteRecursively();
+        settingsFile().getParentDirectory().deleteFile();
+    }
+};
+
+TEST_P(LinkedSettingsFile, StaysALinkAndItsTargetIsReplacedWhole)
+{
+    const auto& linked = GetParam();
+    deletePanel();
+    settingsFile().getParentDirectory().deleteRecursively();
+    const auto target = linked.make();
+    if (linked.targetExists)
+        write(target, storedMonitoringOn);
+    const auto linkedAs = linkText(settingsFile());
+
+    const auto said = restartPanel();
+    EXPECT_EQ(lineCount(said), linked.said[0] != '\0' ? 1 : 0) << said;
+    EXPECT_THAT(said, HasSubstr(linked.said));
+    EXPECT_EQ(restartedSettings().getValue(settingskeys::monitoring),
+              linked.targetExists ? "true" : "");
+    restartedSettings().setValue(settingskeys::consumerFormat, "true");
+    EXPECT_TRUE(restarted->settingsSaver.saveNow());
+
+    EXPECT_EQ(linkText(settingsFile()), linkedAs);
+    struct stat info;
+    ASSERT_EQ(::lstat(target.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(value(bytesOf(target), "PRO_CON"), "true");
+    EXPECT_EQ(value(bytesOf(target), "MON"), linked.targetExists ? "true" : "<missing>");
+    EXPECT_EQ(leftovers(target.getParentDirectory()), std::vector<std::string>{});
+    EXPECT_EQ(leftovers(settingsFile().getParentDirectory()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSettingsFile, testing::ValuesIn(linkedSettings),
+                         [](const testing::TestParamInfo<LinkedSettings>& info)
+                         { return std::string(info.param.name); });
+
+// A Latin-1 "café": not UTF-8, which a juce::File cannot hold.
+TEST_F(SettingsDamage, AHomeWhosePathIsNotUtf8IsUsedByteForByte)
+{
+    const auto plainHome = home().getFullPathName().toStdString();
+    const std::string latin1Home = plainHome + "/caf\xE9";
+    ASSERT_EQ(::mkdir(latin1Home.c_str(), 0700) == 0 || errno == EEXIST, true);
+    const ScopedEnvironment atCafe("HOME", latin1Home);
+    const std::string settingsAt = latin1Home + "/.config/K71 VT/K71 VT.settings";
+
+    EXPECT_EQ(restartPanel(), "");
+    restartedSettings().setValue(settingskeys::monitoring, "true");
+    EXPECT_TRUE(restarted->settingsSaver.saveNow());
+    EXPECT_EQ(value(readBytes(settingsAt), "MON"), "true");
+    EXPECT_EQ(restartPanel(), "");
+    EXPECT_EQ(restartedSettings().getValue(settingskeys::monitoring), "true");
+
+    // Named as the system has it, the byte that is not UTF-8 shown as U+FFFD.
+    restarted.reset();
+    ASSERT_EQ(std::system(("rm -rf '" + latin1Home + "/.config'").c_str()), 0);
+    std::ofstream(latin1Home + "/.config") << "a file";
+    const std::string shown = plainHome + "/caf\xEF\xBF\xBD/.config";
+    EXPECT_EQ(restartPanel(), "K71VT: settings cannot be saved: " + shown +
+                                  "/K71 VT/K71 VT.settings lies below " + shown +
+                                  ", which is not a folder; the panel runs on, but its "
+                                  "changes are not kept\n");
+    restarted.reset();
+    ASSERT_EQ(std::system(("rm -rf '" + latin1Home + "'").c_str()), 0);
+}
