@@ -42,7 +42,7 @@ bool screenIsManaged()
 }
 } // namespace
 
-bool PrivateWindowManager::start()
+bool PrivateWindowManager::start(Kind kind)
 {
     pid = fork();
     if (pid < 0)
@@ -56,7 +56,10 @@ bool PrivateWindowManager::start()
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
         }
-        execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+        if (kind == Kind::icewm)
+            execlp("icewm", "icewm", (char*)nullptr);
+        else
+            execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
         _exit(127);
     }
     if (pumpUntil(screenIsManaged, 20000))
