@@ -13,7 +13,9 @@ constexpr int largestSize = 65535;
 
 // A number as the framework reads one: an optional minus, then the digits up to the first
 // other character (none reads as 0). None when it lies outside [lowest, highest]; the
-// digits are not read further than that, so no number overflows here.
+// digits are not read further than that, so no number overflows here. JUCE 7.0.5 reads
+// them without bounds and overflows in its geometry on values far out: a state it is given
+// has none of those.
 std::optional<int> numberWithin(const juce::String& token, int lowest, int highest)
 {
     auto text = token.getCharPointer();
@@ -107,9 +109,10 @@ bool restoreWindowState(juce::ResizableWindow& window, const juce::String& store
     if (!state || !window.restoreWindowStateFromString(placeOf(*state)))
         return false;
 
-    // The framework pulls back only a window with less than 32 x 32 pixels on the displays
-    // and sizes it to the display, frame left out; and it brings every size to its
-    // constrainer's answer, which rounds a size the window kept off the ratio once more.
+    // JUCE 7.0.5 pulls back only a window with less than 32 x 32 pixels on the displays and
+    // sizes it to the display, frame left out: the place is decided here instead. It also
+    // brings every size to the constrainer's answer, which rounds a size the window kept off
+    // the ratio once more.
     auto size = state->bounds;
     if (auto* constrainer = window.getConstrainer();
         constrainer != nullptr && !adapter.keepsSizeOf(size))
