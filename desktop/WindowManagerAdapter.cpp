@@ -40,6 +40,32 @@ bool sameHints(const XSizeHints& a, const XSizeHints& b)
             (a.min_aspect.x == b.min_aspect.x && a.min_aspect.y == b.min_aspect.y &&
              a.max_aspect.x == b.max_aspect.x && a.max_aspect.y == b.max_aspect.y));
 }
+
+// A window manager's rounding: how far a size may lie off the constrainer's answer to it
+// and still be kept as it is.
+constexpr int resizeTolerance = 1;
+
+bool withinTolerance(const juce::ComponentBoundsConstrainer& rules, const ContentFrame& frame,
+                     juce::Rectangle<int> proposed, juce::Rectangle<int> answer)
+{
+    const auto content = frame.border.subtractedFrom(proposed);
+    const bool withinLimits = content.getWidth() >= rules.getMinimumWidth() &&
+                              content.getWidth() <= rules.getMaximumWidth() &&
+                              content.getHeight() >= rules.getMinimumHeight() &&
+                              content.getHeight() <= rules.getMaximumHeight();
+    return withinLimits && std::abs(answer.getWidth() - proposed.getWidth()) <= resizeTolerance &&
+           std::abs(answer.getHeight() - proposed.getHeight()) <= resizeTolerance;
+}
+
+// Kept as it is with the height following the width, as after a drag of the right edge:
+// every size kept with the width following the height is kept so too.
+bool keptAsItIs(juce::ComponentBoundsConstrainer& rules, const ContentFrame& frame,
+                juce::Rectangle<int> proposed)
+{
+    auto answer = proposed;
+    rules.checkBounds(answer, proposed, proposed, false, false, false, true);
+    return withinTolerance(rules, frame, proposed, answer);
+}
 } // namespace
 
 WindowSizeHints sizeHintsFor(const juce::ComponentBoundsConstrainer& constrainer,
@@ -197,6 +223,17 @@ class WindowManagerAdapter::HintsWriter
         return frame;
     }
 
+    // Whether the window manager holds the window full screen now.
+    bool heldFullScreen()
+    {
+        if (display == nullptr || watched == 0)
+            return false;
+        const bool held = listHolds(watched, "_NET_WM_STATE",
+                                    XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True));
+        readWhatTheRoundTripQueued();
+        return held;
+    }
+
   private:
     // A window manager may need a while to answer; a start on a loaded machine waits for it
     // only when the window has to be placed anew.
@@ -204,24 +241,53 @@ class WindowManagerAdapter::HintsWriter
 
     bool managerSupports(Atom feature)
     {
-        const Atom supported = XInternAtom(display, "_NET_SUPPORTED", True);
-        if (supported == None)
+        return listHolds(DefaultRootWindow(display), "_NET_SUPPORTED", feature);
+    }
+
+    // Whether a window's property that lists atoms names the one wanted.
+    bool listHolds(::Window owner, const char* property, Atom wanted)
+    {
+        const Atom list = XInternAtom(display, property, True);
+        if (list == None || wanted == None)
             return false;
         Atom type;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
         bool found = false;
-        if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False,
-                               XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display, owner, list, 0, 4096, False, XA_ATOM, &type, &format,
+                               &count, &after, &data) == Success &&
             data != nullptr && format == 32)
         {
             const auto* atoms = reinterpret_cast<const Atom*>(data);
-            found = std::find(atoms, atoms + count, feature) != atoms + count;
+            found = std::find(atoms, atoms + count, wanted) != atoms + count;
         }
         if (data != nullptr)
             XFree(data);
         return found;
+    }
+
+    // A size the adapter keeps off the ratio by a rounding is one the window manager keeps
+    // too: the ratios allowed reach to the window's own, a hundredth of a pixel beyond it,
+    // as a manager that reckons in floating point could otherwise round the size again.
+    void widenRatioToKeptSize(XSizeHints& hints, const WindowSizeHints& rules) const
+    {
+        const int width = hints.width - hints.base_width;
+        const int height = hints.height - hints.base_height;
+        if (width <= 0 || height <= 0 || !keptAsItIs(constrainer, frame, window.getBounds()))
+            return;
+        const long long across = (long long)width * rules.aspectHeight;
+        const long long down = (long long)height * rules.aspectWidth;
+        if (across < down)
+        {
+            hints.min_aspect.x = width * 100 - 1;
+            hints.min_aspect.y = height * 100;
+        }
+        else if (across > down)
+        {
+            hints.max_aspect.x = width * 100 + 1;
+            hints.max_aspect.y = height * 100;
+        }
     }
 
     std::optional<juce::BorderSize<int>> readFrame(Atom extents, double scale)
@@ -271,6 +337,7 @@ class WindowManagerAdapter::HintsWriter
             hints.flags |= PAspect;
             hints.min_aspect.x = hints.max_aspect.x = rules.aspectWidth;
             hints.min_aspect.y = hints.max_aspect.y = rules.aspectHeight;
+            widenRatioToKeptSize(hints, rules);
         }
         return hints;
     }
@@ -346,6 +413,11 @@ WindowManagerAdapter::~WindowManagerAdapter()
     window.removeComponentListener(this);
 }
 
+bool WindowManagerAdapter::keepsSizeOf(juce::Rectangle<int> bounds) const
+{
+    return keptAsItIs(constrainer, frame, bounds);
+}
+
 std::optional<juce::BorderSize<int>> WindowManagerAdapter::frameToCome()
 {
     followPeer();
@@ -388,10 +460,13 @@ void WindowManagerAdapter::handleAsyncUpdate()
 void WindowManagerAdapter::bringBackSize()
 {
     const auto proposed = window.getBounds();
+    // Full screen by the window manager's own choice, the size is the manager's: a
+    // correction would become the place it brings the window back to afterwards.
     if (window.isFullScreen() || window.isMinimised() || proposed.getWidth() <= 0 ||
         proposed.getHeight() <= 0 ||
         (proposed.getWidth() == accepted.getWidth() &&
-         proposed.getHeight() == accepted.getHeight()))
+         proposed.getHeight() == accepted.getHeight()) ||
+        hints->heldFullScreen())
     {
         accepted = proposed;
         return;
@@ -416,18 +491,12 @@ void WindowManagerAdapter::bringBackSize()
 
     // Within the limits and off the ratio by no more than a window manager's
     // rounding: kept as it is.
-    const auto content = frame.border.subtractedFrom(proposed);
-    const bool withinLimits = content.getWidth() >= constrainer.getMinimumWidth() &&
-                              content.getWidth() <= constrainer.getMaximumWidth() &&
-                              content.getHeight() >= constrainer.getMinimumHeight() &&
-                              content.getHeight() <= constrainer.getMaximumHeight();
-    const bool nearRatio = std::abs(wanted.getWidth() - proposed.getWidth()) <= 1 &&
-                           std::abs(wanted.getHeight() - proposed.getHeight()) <= 1;
+    const bool kept = withinTolerance(constrainer, frame, proposed, wanted);
     // The same size again right after its correction is the window manager's
     // last word (a tiling or maximising one): kept, so the two never take turns.
-    if (withinLimits && nearRatio)
+    if (kept)
         lastCorrected.reset();
-    if ((withinLimits && nearRatio) || proposed == lastCorrected)
+    if (kept || proposed == lastCorrected)
     {
         accepted = proposed;
         return;

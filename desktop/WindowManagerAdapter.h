@@ -41,6 +41,11 @@ class WindowManagerAdapter : private juce::ComponentListener, private juce::Asyn
     // of it beforehand; none without a window manager that answers in time.
     std::optional<juce::BorderSize<int>> frameToCome();
 
+    // Whether the window's size would be kept as it is when it came from outside: the
+    // content within the limits, and the constrainer's answer to it off by no more than a
+    // window manager's rounding.
+    bool keepsSizeOf(juce::Rectangle<int> bounds) const;
+
   private:
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
     void componentParentHierarchyChanged(juce::Component&) override;

@@ -1,7 +1,7 @@
 #include "panel/Main.h"
 
 #include "desktop/WellFormedArguments.h"
-#include "desktop/WindowPlacement.h"
+#include "desktop/WindowStateRestore.h"
 #include "desktop/X11Display.h"
 #include "panel/MainComponent.h"
 #include "panel/ResetCommandLine.h"
@@ -10,7 +10,6 @@
 #include "widgets/PanelTypeface.h"
 
 #include <cstdio>
-#include <optional>
 
 namespace
 {
@@ -30,65 +29,6 @@ void storeWindowPosition(MainComponent& panel, const juce::String& state)
 {
     if (auto* settings = panel.appProperties.getUserSettings())
         settings->setValue(settingskeys::windowPosition, state);
-}
-
-// The stored rectangle and the frame stored with it (none when the state has none).
-struct StoredPlace
-{
-    juce::Rectangle<int> bounds;
-    std::optional<juce::BorderSize<int>> frame;
-};
-
-std::optional<StoredPlace> storedPlaceOf(const juce::String& stored)
-{
-    juce::StringArray tokens;
-    tokens.addTokens(stored, false);
-    tokens.removeEmptyStrings();
-    if (tokens[0].startsWithIgnoreCase("fs") || tokens.size() < 4)
-        return std::nullopt;
-    StoredPlace place{{tokens[0].getIntValue(), tokens[1].getIntValue(), tokens[2].getIntValue(),
-                       tokens[3].getIntValue()},
-                      std::nullopt};
-    if (tokens.size() == 9 && tokens[4] == "frame")
-        place.frame = juce::BorderSize<int>{tokens[5].getIntValue(), tokens[6].getIntValue(),
-                                            tokens[7].getIntValue(), tokens[8].getIntValue()};
-    return place;
-}
-
-// The framework's restore, and a window stored on a monitor that is gone brought back on a
-// screen: the framework pulls back only a window with less than 32 x 32 pixels on the
-// displays, and sizes it to the display, frame left out. The rule: the stored window, with
-// the frame stored with it, lies on the displays when each of its pixels is on a display's
-// whole area; it is then kept as the framework restores it. Otherwise it comes back wholly
-// on the nearest display's user area, frame included, at its stored size within the limits.
-// The window is not mapped yet, so the window manager will put the frame's top-left corner
-// where the window's is asked to be.
-bool restoreWindowState(VarneloApplication::MainWindow& window, const juce::String& stored)
-{
-    if (!window.restoreWindowStateFromString(stored))
-        return false;
-    const auto place = storedPlaceOf(stored);
-    const auto displays = currentDisplayAreas();
-    if (!place ||
-        liesOnDisplays(place->frame.value_or(juce::BorderSize<int>{}).addedTo(place->bounds),
-                       displays))
-        return true;
-
-    auto bounds = place->bounds;
-    if (auto* constrainer = window.getConstrainer())
-        constrainer->checkBounds(bounds, bounds, bounds, false, false, false, false);
-    // The frame the window manager says it will put around it now, else the stored one.
-    auto frame = window.windowManagerAdapter != nullptr ? window.windowManagerAdapter->frameToCome()
-                                                        : std::nullopt;
-    if (!frame)
-        frame = place->frame;
-    const auto framed =
-        placedOnNearestDisplay(frame.value_or(juce::BorderSize<int>{}).addedTo(bounds), displays);
-    const auto wanted = bounds.withPosition(framed.getPosition());
-    window.setBounds(wanted);
-    if (auto* peer = window.getPeer())
-        peer->setNonFullScreenBounds(wanted);
-    return true;
 }
 } // namespace
 
@@ -252,7 +192,7 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     // shown or not: built on the desktop, the window was mapped early, then unmapped,
     // destroyed and mapped again.
     window->addToDesktop();
-    if (!restoreWindowState(*window, storedPosition) || reset)
+    if (!restoreWindowState(*window, storedPosition, *window->windowManagerAdapter) || reset)
     {
         window->setSize(defaultWidth, defaultHeight);
         window->centreWithSize(window->getWidth(), window->getHeight());

@@ -4,10 +4,13 @@
 
 #include "support/MessageLoop.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -51,6 +54,16 @@ class WindowManagerAdapterTest : public testing::Test
                (hints.flags & PAspect) != 0 && hints.min_width == 219 && hints.max_width == 640;
     }
 
+    // The hints with a ratio: the framework's own, which it writes now and then, have none.
+    std::optional<XSizeHints> ratioHints()
+    {
+        XSizeHints hints{};
+        long supplied = 0;
+        if (!XGetWMNormalHints(other, native, &hints, &supplied) || (hints.flags & PAspect) == 0)
+            return std::nullopt;
+        return hints;
+    }
+
     // Hints such as another client writes: no ratio and no limits of the window's own.
     void writeForeignHints()
     {
@@ -91,5 +104,49 @@ TEST_F(WindowManagerAdapterTest, ARewriteItsOwnRoundTripTookOffTheSocketIsAnswer
             rewritten = true;
         });
     EXPECT_TRUE(k71test::pumpUntil([&] { return rewritten && hintsAreTheAdapters(); }, 10000));
+}
+
+TEST_F(WindowManagerAdapterTest, HintsLetTheWindowManagerKeepASizeOffTheRatioByARounding)
+{
+    // 344 x 312: the height 344 sets is 311.75. Allowed are the ratios from just below
+    // 344/312 up to 32/29; 343 x 312, off by more than the rounding, is not among them.
+    window.setBounds(100, 100, 344, 312);
+    std::optional<XSizeHints> widened;
+    ASSERT_TRUE(k71test::pumpUntil(
+        [&] { return (widened = ratioHints()) && widened->min_aspect.y != 29; }, 10000));
+    EXPECT_LT((long long)widened->min_aspect.x * 312, (long long)widened->min_aspect.y * 344);
+    EXPECT_GT((long long)widened->min_aspect.x * 312, (long long)widened->min_aspect.y * 343);
+    EXPECT_EQ(widened->max_aspect.x, 32);
+    EXPECT_EQ(widened->max_aspect.y, 29);
+
+    // On the ratio, the ratio alone.
+    window.setBounds(100, 100, 320, 290);
+    std::optional<XSizeHints> exact;
+    ASSERT_TRUE(k71test::pumpUntil(
+        [&] { return (exact = ratioHints()) && exact->min_aspect.y == 29; }, 10000));
+    EXPECT_EQ(exact->min_aspect.x, 32);
+    EXPECT_EQ(exact->max_aspect.x, 32);
+    EXPECT_EQ(exact->max_aspect.y, 29);
+}
+
+TEST_F(WindowManagerAdapterTest, ASizeTheWindowManagerGivesInFullScreenIsLeftAlone)
+{
+    const Atom state = XInternAtom(other, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(other, "_NET_WM_STATE_FULLSCREEN", False);
+    // As a window manager does it: the state first, then the screen's size.
+    XChangeProperty(other, native, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullScreen), 1);
+    XMoveResizeWindow(other, native, 0, 0, 1280, 1024);
+    XSync(other, False);
+    ASSERT_TRUE(k71test::pumpUntil([this] { return window.getWidth() == 1280; }, 10000));
+    k71test::flushPostedMessages(10000);
+    EXPECT_EQ(window.getBounds(), juce::Rectangle<int>(0, 0, 1280, 1024));
+
+    // The same out of full screen is brought back.
+    XDeleteProperty(other, native, state);
+    XMoveResizeWindow(other, native, 0, 0, 1200, 1000);
+    XSync(other, False);
+    EXPECT_TRUE(k71test::pumpUntil([this] { return window.getWidth() == 640; }, 10000))
+        << window.getBounds().toString();
 }
 } // namespace

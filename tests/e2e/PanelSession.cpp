@@ -217,6 +217,27 @@ WindowGeometry geometry(unsigned long window)
     return result;
 }
 
+juce::Rectangle<int> withFrame(unsigned long window)
+{
+    auto display = openDisplay();
+    ::Window outer = window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(display.get(), outer, &root, &parent, &children, &count) && parent != root)
+    {
+        if (children != nullptr)
+            XFree(children);
+        children = nullptr;
+        outer = parent;
+    }
+    if (children != nullptr)
+        XFree(children);
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(display.get(), outer, &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return {x, y, (int)(width + 2 * border), (int)(height + 2 * border)};
+}
+
 bool hasFocus(unsigned long window)
 {
     auto display = openDisplay();
@@ -344,6 +365,15 @@ std::vector<std::string> runtimeEntries()
             names.push_back(entry.getFileName().toStdString());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+bool storeWindowPosition(const juce::String& state)
+{
+    return settingsFile().getParentDirectory().createDirectory() &&
+           settingsFile().replaceWithText(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+               "  <VALUE name=\"WindowPosition\" val=\"" +
+               state + "\"/>\n</PROPERTIES>\n");
 }
 
 } // namespace e2e

@@ -4,7 +4,7 @@
 // way a user and the k71vt-sim tool would: X input at the controls' positions,
 // window queries, and the simulator's records.
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <optional>
 #include <string>
@@ -70,6 +70,8 @@ unsigned long findWindow(const std::string& title);
 std::size_t countWindows(const std::string& title);
 std::string windowName(unsigned long window);
 WindowGeometry geometry(unsigned long window);
+// The window as the user sees it: the window manager's frame around it, if it has one.
+juce::Rectangle<int> withFrame(unsigned long window);
 // Whether the keyboard focus is in the window or one of its children.
 bool hasFocus(unsigned long window);
 // Makes the atoms a window manager would have made before any program starts;
@@ -93,6 +95,8 @@ bool chooseMenuItem(unsigned long window, int menuIndex, bool lastItem);
 juce::File settingsFile();
 // A value in that file, "<no file>" without a readable file, "<missing>" without the key.
 std::string setting(const juce::String& key);
+// Makes the file hold the window state alone, as the program finds it at its next start.
+bool storeWindowPosition(const juce::String& state);
 
 // The program's entries in the folder of its endpoints and lock, by name.
 std::vector<std::string> runtimeEntries();

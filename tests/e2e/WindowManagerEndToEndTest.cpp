@@ -377,28 +377,6 @@ TEST_F(DesktopEndToEnd, TheWindowIsMappedOnceFromExecToItsFirstPicture)
     }
 }
 
-// The window as the user sees it: the window manager's frame around it, if it has one.
-juce::Rectangle<int> withFrame(unsigned long window)
-{
-    auto display = openDisplay();
-    ::Window outer = window, root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (XQueryTree(display.get(), outer, &root, &parent, &children, &count) && parent != root)
-    {
-        if (children != nullptr)
-            XFree(children);
-        children = nullptr;
-        outer = parent;
-    }
-    if (children != nullptr)
-        XFree(children);
-    int x, y;
-    unsigned width, height, border, depth;
-    if (!XGetGeometry(display.get(), outer, &root, &x, &y, &width, &height, &border, &depth))
-        return {};
-    return {x, y, (int)(width + 2 * border), (int)(height + 2 * border)};
-}
-
 TEST_F(DesktopEndToEnd, AWindowStoredOffEveryScreenComesBackWhollyOnItAndOneOnItStays)
 {
     const juce::Rectangle<int> screen{0, 0, 1600, 1200}; // the test's X server
@@ -424,11 +402,7 @@ TEST_F(DesktopEndToEnd, AWindowStoredOffEveryScreenComesBackWhollyOnItAndOneOnIt
         {
             SCOPED_TRACE(std::string(managed ? "under a window manager, " : "alone, ") +
                          row.stored);
-            ASSERT_TRUE(e2e::settingsFile().getParentDirectory().createDirectory());
-            ASSERT_TRUE(e2e::settingsFile().replaceWithText(
-                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
-                "  <VALUE name=\"WindowPosition\" val=\"" +
-                juce::String(row.stored) + "\"/>\n</PROPERTIES>\n"));
+            ASSERT_TRUE(e2e::storeWindowPosition(row.stored));
             program = std::make_unique<e2e::ProgramProcess>();
             const auto window = findPanel();
             ASSERT_NE(window, 0u);
@@ -440,13 +414,14 @@ TEST_F(DesktopEndToEnd, AWindowStoredOffEveryScreenComesBackWhollyOnItAndOneOnIt
             const auto placed = [&]
             {
                 const auto content = e2e::geometry(window);
-                const auto outer = withFrame(window);
+                const auto outer = e2e::withFrame(window);
                 return content.width == 320 && content.height == 290 &&
                        (row.onScreen ? outer.getPosition() == storedCorner
                                      : screen.contains(outer));
             };
             EXPECT_TRUE(k71test::pumpUntil(placed, 15000))
-                << withFrame(window).toString() << " holding " << describe(e2e::geometry(window));
+                << e2e::withFrame(window).toString() << " holding "
+                << describe(e2e::geometry(window));
 
             // A quit by signal stores the window state as the close button does.
             program->sendSignal(SIGTERM);

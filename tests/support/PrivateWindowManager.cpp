@@ -40,9 +40,41 @@ bool screenIsManaged()
     XCloseDisplay(display);
     return managed;
 }
+
+// Announced, a window manager may still be starting and drop what it is sent meanwhile (a
+// request for a frame's extents, say): it is ready once it has put a frame around a window
+// of the test's own. The window asks again until then, in case its map was dropped too.
+bool takesWindowsOn()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    const ::Window probe =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    const auto framed = [&]
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        const bool reparented =
+            XQueryTree(display, probe, &root, &parent, &children, &count) && parent != root;
+        if (children != nullptr)
+            XFree(children);
+        return reparented;
+    };
+    bool ready = false;
+    for (int attempt = 0; attempt < 200 && !ready; ++attempt)
+    {
+        XMapWindow(display, probe);
+        XSync(display, False);
+        ready = pumpUntil(framed, 100);
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    return ready;
+}
 } // namespace
 
-bool PrivateWindowManager::start()
+bool PrivateWindowManager::start(Kind kind)
 {
     pid = fork();
     if (pid < 0)
@@ -56,10 +88,13 @@ bool PrivateWindowManager::start()
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
         }
-        execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
+        if (kind == Kind::icewm)
+            execlp("icewm", "icewm", (char*)nullptr);
+        else
+            execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
         _exit(127);
     }
-    if (pumpUntil(screenIsManaged, 20000))
+    if (pumpUntil(screenIsManaged, 20000) && takesWindowsOn())
         return true;
     stop();
     return false;
