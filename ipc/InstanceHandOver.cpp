@@ -143,16 +143,18 @@ HandOver handOverToRunningInstance(const juce::String& applicationName,
     if (endpoint.empty())
         return fail(HandOver::nobodyListens, "no private folder of this user for the endpoint");
 
-    auto failure = localsocket::RequestFailure::noAnswer;
+    using Failure = localsocket::RequestFailure;
+    auto failure = Failure::nobodyListens;
     const auto reply = localsocket::requestOnce(endpoint, line, timeoutMs, 256, &failure);
     if (!reply.has_value())
-        return fail(failure == localsocket::RequestFailure::nobodyListens ? HandOver::nobodyListens
-                                                                          : HandOver::noAnswer,
+        return fail(failure == Failure::nobodyListens ? HandOver::nobodyListens
+                    : failure == Failure::noAnswer    ? HandOver::unanswered
+                                                      : HandOver::notTaken,
                     "it did not answer in time");
     if (*reply == acceptedReply)
         return HandOver::taken;
-    if (reply->empty()) // let go unanswered: too busy, or quitting
-        return fail(HandOver::noAnswer, "it did not answer in time");
+    if (reply->empty()) // let go unanswered, which it does only with what it did not take
+        return fail(HandOver::notTaken, "it did not answer in time");
     return fail(HandOver::refused, refusalIn(*reply));
 }
 } // namespace ipc

@@ -250,31 +250,36 @@ std::optional<std::string> requestOnce(const std::string& path, const std::strin
     if (fd < 0)
         return fail(errno == ENOENT || errno == ECONNREFUSED ? RequestFailure::nobodyListens
                     : errno == EAGAIN                        ? RequestFailure::busy
-                                                             : RequestFailure::noAnswer);
+                                                             : RequestFailure::notDelivered);
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::optional<std::string> reply;
-    if (sendAll(fd, requestLine + "\n", deadline))
+    // A line the server did not get whole it never takes: it needs the end of the line.
+    if (!sendAll(fd, requestLine + "\n", deadline))
     {
-        shutdown(fd, SHUT_WR);
-        std::string received;
-        while (waitUntilReady(fd, POLLIN, deadline))
+        close(fd);
+        return fail(RequestFailure::notDelivered);
+    }
+    shutdown(fd, SHUT_WR);
+    std::optional<std::string> reply;
+    std::string received;
+    while (waitUntilReady(fd, POLLIN, deadline))
+    {
+        char chunk[4096];
+        const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        // Closed without a byte of reply (a server that closes with the request unread
+        // resets the connection): an empty reply.
+        if (n == 0 || (n < 0 && errno == ECONNRESET && received.empty()))
         {
-            char chunk[4096];
-            const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-                continue;
-            if (n < 0)
-                break;
-            if (n == 0)
-            {
-                reply = std::move(received);
-                break;
-            }
-            received.append(chunk, (std::size_t)n);
-            if (received.size() > maxReplyBytes)
-                break;
+            reply = std::move(received);
+            break;
         }
+        if (n < 0)
+            break;
+        received.append(chunk, (std::size_t)n);
+        if (received.size() > maxReplyBytes)
+            break;
     }
     close(fd);
     return reply.has_value() ? reply : fail(RequestFailure::noAnswer);
@@ -289,7 +294,8 @@ std::optional<std::string> request(const std::string& path, const std::string& r
         auto failure = RequestFailure::noAnswer;
         auto reply =
             requestOnce(path, requestLine, millisecondsLeft(deadline), maxReplyBytes, &failure);
-        if (reply.has_value() || failure == RequestFailure::noAnswer ||
+        if (reply.has_value() ||
+            (failure != RequestFailure::nobodyListens && failure != RequestFailure::busy) ||
             millisecondsLeft(deadline) == 0)
             return reply;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -35,19 +35,21 @@ int peerProcess(int fd);
 // Why a request got no reply.
 enum class RequestFailure
 {
-    nobodyListens, // no endpoint, or one that nobody listens on
-    busy,          // the listener takes no more connections for now
-    noAnswer       // connected, but no whole reply came in time
+    nobodyListens, // no endpoint, or one that nobody listens on: nothing was sent
+    busy,          // the listener takes no more connections for now: nothing was sent
+    notDelivered,  // no connection, or the request line did not get through whole
+    noAnswer       // the whole request line went out, but no whole reply came in time
 };
 
 // Connects (retrying while nobody listens yet or the listener is busy), sends the
 // request line, and reads the reply until the server closes, all within the timeout.
 // nullopt when no server took the request, the reply did not come in time, or it grew
-// beyond maxReplyBytes.
+// beyond maxReplyBytes; empty when the server closed the connection without a reply.
 std::optional<std::string> request(const std::string& path, const std::string& requestLine,
                                    int timeoutMs, std::size_t maxReplyBytes);
 
-// As request, with one try at connecting; failure says why there is no reply.
+// As request, with one try at connecting; failure says why there is no reply. A request
+// line that went out whole is never sent again here.
 std::optional<std::string> requestOnce(const std::string& path, const std::string& requestLine,
                                        int timeoutMs, std::size_t maxReplyBytes,
                                        RequestFailure* failure = nullptr);
