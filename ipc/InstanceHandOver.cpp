@@ -139,13 +139,18 @@ HandOver handOverToRunningInstance(const juce::String& applicationName,
         return fail(HandOver::refused,
                     "the command line is too long: " + std::to_string(bytes) + " bytes, at most " +
                         std::to_string(InstanceHandOverListener::maxCommandLineBytes));
-    const std::string endpoint = endpointFor(applicationName);
-    if (endpoint.empty())
+    const auto endpoints =
+        localsocket::possibleEndpointPaths(applicationName.toStdString(), handOverPurpose);
+    if (endpoints.empty())
         return fail(HandOver::nobodyListens, "no private folder of this user for the endpoint");
 
     using Failure = localsocket::RequestFailure;
     auto failure = Failure::nobodyListens;
-    const auto reply = localsocket::requestOnce(endpoint, line, timeoutMs, 256, &failure);
+    std::optional<std::string> reply;
+    // Nothing is sent where nobody listens, so the next folder may be tried.
+    for (auto endpoint = endpoints.begin();
+         endpoint != endpoints.end() && !reply && failure == Failure::nobodyListens; ++endpoint)
+        reply = localsocket::requestOnce(*endpoint, line, timeoutMs, 256, &failure);
     if (!reply.has_value())
         return fail(failure == Failure::nobodyListens ? HandOver::nobodyListens
                     : failure == Failure::noAnswer    ? HandOver::unanswered

@@ -55,8 +55,9 @@ enum class HandOver
 };
 
 // In a later launch: one try at sending the command line to the running instance of the
-// application. The answer is waited for until the timeout. Unless it was taken, why says what went
-// wrong.
+// application, at the endpoint of the first private folder of this user where one listens
+// (it may have been made before its folder became unusable). The answer is waited for
+// until the timeout. Unless it was taken, why says what went wrong.
 HandOver handOverToRunningInstance(const juce::String& applicationName,
                                    const juce::String& commandLine, int timeoutMs = 3000,
                                    std::string* why = nullptr);

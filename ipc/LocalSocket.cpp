@@ -1,5 +1,6 @@
 #include "ipc/LocalSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -63,6 +64,75 @@ bool isUsableRuntimeFolder(const std::string& folder, const std::string& appName
 {
     return folder.size() > 1 && folder[0] == '/' && leavesRoomForEndpoints(folder, appName) &&
            isPrivateFolderOfThisUser(folder);
+}
+
+// Tried, as a read-only file system, a folder out of inodes and one this user may not
+// write in look alike from outside (and root may write where the mode says no).
+bool canMakeEntriesIn(const std::string& folder, const std::string& appName)
+{
+    // An unnamed file leaves nothing behind, whatever happens to this process.
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+    {
+        close(fd);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR)
+        return false;
+    // A file system without unnamed files: a named one, removed at once.
+    std::string probe = folder + "/." + fileNameSafe(appName) + "-probe-XXXXXX";
+    fd = mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unlink(probe.c_str());
+    close(fd);
+    return true;
+}
+
+std::string homeRunFolder(const std::string& appName)
+{
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/." + fileNameSafe(appName) + "-run";
+}
+
+// The home's folder, made when missing; empty when it cannot be had.
+std::string ownHomeRunFolder(const std::string& appName)
+{
+    const std::string folder = homeRunFolder(appName);
+    if (folder.empty() || !leavesRoomForEndpoints(folder, appName))
+        return {};
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return {};
+    // Our own folder, widened by someone: narrowed again before use.
+    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+        return {};
+    return folder;
+}
+
+// The private folders of the order that exist, each once.
+std::vector<std::string> privateFolders(const std::string& appName)
+{
+    std::vector<std::string> folders;
+    const auto add = [&](const std::string& folder)
+    {
+        if (isUsableRuntimeFolder(folder, appName) &&
+            std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr)
+        add(runtime);
+    add("/run/user/" + std::to_string(getuid()));
+    add(homeRunFolder(appName));
+    return folders;
+}
+
+std::string pathIn(const std::string& folder, const std::string& appName,
+                   const std::string& purpose)
+{
+    return folder + "/" + fileNameSafe(appName) + "." + fileNameSafe(purpose);
 }
 
 bool makeAddress(const std::string& path, sockaddr_un& address)
@@ -137,27 +207,14 @@ std::string endpointFolder(const std::string& appName)
     // Launches with and without XDG_RUNTIME_DIR meet in the same folder as long as it
     // names the user's runtime folder.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && isUsableRuntimeFolder(runtime, appName))
+        runtime != nullptr && isUsableRuntimeFolder(runtime, appName) &&
+        canMakeEntriesIn(runtime, appName))
         return runtime;
     if (const std::string userRuntime = "/run/user/" + std::to_string(getuid());
-        isUsableRuntimeFolder(userRuntime, appName))
+        isUsableRuntimeFolder(userRuntime, appName) && canMakeEntriesIn(userRuntime, appName))
         return userRuntime;
-
-    const std::string home = homeFolder();
-    if (home.empty())
-        return {};
-    const std::string folder = home + "/." + fileNameSafe(appName) + "-run";
-    if (!leavesRoomForEndpoints(folder, appName))
-        return {};
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat info;
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return {};
-    // Our own folder, widened by someone: narrowed again before use.
-    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
-        return {};
-    return folder;
+    const std::string folder = ownHomeRunFolder(appName);
+    return !folder.empty() && canMakeEntriesIn(folder, appName) ? folder : std::string();
 }
 
 std::string endpointPath(const std::string& appName, const std::string& purpose)
@@ -165,7 +222,17 @@ std::string endpointPath(const std::string& appName, const std::string& purpose)
     const std::string folder = endpointFolder(appName);
     if (folder.empty() || purpose.size() > longestPurpose)
         return {};
-    return folder + "/" + fileNameSafe(appName) + "." + fileNameSafe(purpose);
+    return pathIn(folder, appName, purpose);
+}
+
+std::vector<std::string> possibleEndpointPaths(const std::string& appName,
+                                               const std::string& purpose)
+{
+    std::vector<std::string> paths;
+    if (purpose.size() <= longestPurpose)
+        for (const auto& folder : privateFolders(appName))
+            paths.push_back(pathIn(folder, appName, purpose));
+    return paths;
 }
 
 int listenAt(const std::string& path, std::string& why)

@@ -8,19 +8,26 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ipc::localsocket
 {
-// The one folder where this user's running program keeps its lock and endpoints:
-// $XDG_RUNTIME_DIR when it is a private folder of this user; otherwise (unset or
-// unusable) the user's runtime folder /run/user/<uid> when it is private; otherwise
-// a folder of mode 0700 in the home ("~/.<appName>-run"), made when missing. A
-// folder whose paths would not fit a socket address counts as unusable. Empty when
-// none is usable.
+// The one folder where this user's program makes its lock and endpoints: the first
+// usable one of $XDG_RUNTIME_DIR, the user's runtime folder /run/user/<uid> and a folder
+// of mode 0700 in the home ("~/.<appName>-run", made when missing). Usable is a private
+// folder of this user in which an entry can be made (tried: a read-only one, one out of
+// inodes or one this user may not write in is passed over) and whose paths fit a socket
+// address. Empty when none is usable.
 std::string endpointFolder(const std::string& appName);
 
 // "<folder>/<appName>.<purpose>"; empty when there is no usable folder.
 std::string endpointPath(const std::string& appName, const std::string& purpose);
+
+// The endpoint for purpose in each private folder of the same order that exists, written
+// to or not: a running program may have made its endpoints there before the folder became
+// unusable. None is made.
+std::vector<std::string> possibleEndpointPaths(const std::string& appName,
+                                               const std::string& purpose);
 
 // A non-blocking listening socket at path, or -1 with the reason in why. An endpoint
 // left behind by a process that is gone is replaced; anything else at the path (a

@@ -8,6 +8,7 @@
 #include "ipc/LocalSocket.h"
 #include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
+#include "support/RuntimeFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -422,5 +423,90 @@ TEST_F(LaterLaunch, AStoppedPanelCarriesOutAHandedOverResetOnce)
         EXPECT_EQ(writesLessTheAttach(), oneReset) << c.name;
         EXPECT_EQ(e2e::countWindows(title), 1u);
     }
+}
+
+// A runtime folder in which nothing can be made gives way to the next private folder of
+// the order: the panel runs there, and a later launch hands over to it.
+TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: read-only and full folders are mounts, a private /run/user "
+                        "a mount namespace, and a folder of mode 0500 another user";
+    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+        GTEST_SKIP() << problem;
+    const bool nobodyReachesTheProgram =
+        e2e::run("setpriv --reuid nobody --regid nogroup --clear-groups test -x '" K71_PROGRAM_PATH
+                 "' && echo yes") == "yes\n";
+
+    using k71test::Unwritable;
+    for (const auto how : {Unwritable::readOnly, Unwritable::outOfInodes, Unwritable::mode0500})
+    {
+        SCOPED_TRACE(k71test::nameOf(how));
+        // Root may write in a folder of mode 0500: nobody may not.
+        const bool asNobody = how == Unwritable::mode0500;
+        if (asNobody && !nobodyReachesTheProgram)
+        {
+            std::cout << "mode 0500: skipped, user nobody cannot reach " K71_PROGRAM_PATH "\n";
+            continue;
+        }
+        const uid_t uid = asNobody ? 65534 : getuid();
+        const gid_t gid = asNobody ? 65534 : getgid();
+        const std::string own = "/run/user/case-" + std::to_string((int)how);
+        const std::string runtime = own + "-runtime", home = own + "-home";
+        const std::string next = "/run/user/" + std::to_string(uid);
+        ASSERT_TRUE(k71test::makeUnwritableFolder(runtime, how, uid, gid)) << std::strerror(errno);
+        ASSERT_TRUE(k71test::makePrivateFolder(home, uid, gid)) << std::strerror(errno);
+        if (access(next.c_str(), F_OK) != 0)
+        {
+            ASSERT_TRUE(k71test::makePrivateFolder(next, uid, gid)) << std::strerror(errno);
+        }
+
+        const std::string errors = homeFile("first.err"), laterErrors = homeFile("later.err");
+        const e2e::Launch first{
+            {}, {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}}, asNobody, errors};
+        e2e::ProgramProcess running(first);
+        ASSERT_TRUE(k71test::pumpUntil([] { return e2e::countWindows(title) == 1; }, 30000));
+        auto second = first;
+        second.arguments = {"/defaults2"};
+        second.stderrFile = laterErrors;
+        e2e::ProgramProcess later(second);
+        EXPECT_EQ(later.waitForExit(15000), 0);
+        EXPECT_EQ(e2e::countWindows(title), 1u);
+        EXPECT_TRUE(juce::File(next + "/K71VT.lock").existsAsFile());
+        EXPECT_TRUE(juce::File(next + "/K71VT.instance").exists());
+
+        running.sendSignal(SIGTERM);
+        EXPECT_EQ(running.waitForExit(10000), 0);
+        EXPECT_EQ(juce::File(errors).loadFileAsString().toStdString(), "");
+        EXPECT_EQ(juce::File(laterErrors).loadFileAsString().toStdString(), "");
+    }
+}
+
+// Only where the user has no private folder at all does the panel run without the lock,
+// and it says so.
+TEST_F(LaterLaunch, WithNoPrivateFolderAtAllThePanelRunsWithoutTheLockAndSaysSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: read-only folders are mounts, a private /run/user a mount "
+                        "namespace";
+    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+        GTEST_SKIP() << problem;
+    const std::string runtime = "/run/user/read-only-runtime", home = "/run/user/read-only-home";
+    for (const auto& folder : {runtime, home})
+        ASSERT_TRUE(k71test::makeUnwritableFolder(folder, k71test::Unwritable::readOnly, getuid(),
+                                                  getgid()))
+            << std::strerror(errno);
+
+    const std::string errors = homeFile("panel.err");
+    e2e::ProgramProcess running(
+        e2e::Launch{{}, {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}}, false, errors});
+    ASSERT_TRUE(k71test::pumpUntil([] { return e2e::countWindows(title) == 1; }, 30000));
+    running.sendSignal(SIGTERM);
+    EXPECT_EQ(running.waitForExit(10000), 0);
+    const auto said = juce::File(errors).loadFileAsString().toStdString();
+    EXPECT_NE(said.find("K71VT: no single-instance lock (no private folder of this user for it); "
+                        "running without it\n"),
+              std::string::npos)
+        << said;
 }
 } // namespace
