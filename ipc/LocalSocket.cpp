@@ -95,7 +95,8 @@ std::string homeRunFolder(const std::string& appName)
     return home.empty() ? std::string() : home + "/." + fileNameSafe(appName) + "-run";
 }
 
-// The home's folder, made when missing; empty when it cannot be had.
+// The home's folder, made when missing and kept at 0700, whatever the umask made of it or
+// someone set; empty when it cannot be had.
 std::string ownHomeRunFolder(const std::string& appName)
 {
     const std::string folder = homeRunFolder(appName);
@@ -106,8 +107,7 @@ std::string ownHomeRunFolder(const std::string& appName)
     struct stat info;
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
         return {};
-    // Our own folder, widened by someone: narrowed again before use.
-    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+    if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
         return {};
     return folder;
 }
@@ -268,11 +268,13 @@ int listenAt(const std::string& path, std::string& why)
         why = std::strerror(errno);
         return -1;
     }
-    // Linux gives the socket file the mode of the socket's own inode (less the umask), so
-    // the mode is set there: the umask is the whole process's, and other threads read it.
+    // Linux gives the socket file the mode of the socket's own inode less the umask: set
+    // there before the bind, it is never wider than 0600; set on the file after it, a umask
+    // that clears the owner's bits cannot lock the owner out. The umask is left alone: it
+    // is the whole process's, and other threads read it.
     if (fchmod(fd, 0600) != 0 ||
         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(fd, SOMAXCONN) != 0)
+        chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0)
     {
         why = std::strerror(errno);
         close(fd);

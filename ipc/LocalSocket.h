@@ -29,9 +29,10 @@ std::string endpointPath(const std::string& appName, const std::string& purpose)
 std::vector<std::string> possibleEndpointPaths(const std::string& appName,
                                                const std::string& purpose);
 
-// A non-blocking listening socket at path, or -1 with the reason in why. An endpoint
-// left behind by a process that is gone is replaced; anything else at the path (a
-// file, a link, a socket another process listens on) is left alone.
+// A non-blocking listening socket at path, of mode 0600 whatever the umask, or -1 with
+// the reason in why. An endpoint left behind by a process that is gone is replaced;
+// anything else at the path (a file, a link, a socket another process listens on) is
+// left alone.
 int listenAt(const std::string& path, std::string& why);
 
 // Whether the process at the other end of a connected socket runs as this user, and

@@ -509,4 +509,48 @@ TEST_F(LaterLaunch, WithNoPrivateFolderAtAllThePanelRunsWithoutTheLockAndSaysSo)
               std::string::npos)
         << said;
 }
+
+// Started under a umask that clears the owner's bits, the panel still makes its lock and
+// endpoints the user's to read and write: a later launch under the same umask hands over.
+// The user is not root, who passes every mode.
+TEST_F(LaterLaunch, UnderAUmaskThatClearsTheOwnersBitsALaterLaunchStillHandsOver)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start the panel as user nobody in a /run/user of its own";
+    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+        GTEST_SKIP() << problem;
+    if (e2e::run("setpriv --reuid nobody --regid nogroup --clear-groups test -x '" K71_PROGRAM_PATH
+                 "' && echo yes") != "yes\n")
+        GTEST_SKIP() << "user nobody cannot reach " K71_PROGRAM_PATH;
+
+    for (const mode_t mask : {0222, 0277})
+    {
+        const std::string octal = "0" + std::to_string(mask / 64) + std::to_string(mask / 8 % 8) +
+                                  std::to_string(mask % 8);
+        SCOPED_TRACE("umask " + octal);
+        const std::string own = "/run/user/umask-" + octal;
+        const std::string runtime = own + "-runtime", home = own + "-home";
+        for (const auto& folder : {runtime, home})
+            ASSERT_TRUE(k71test::makePrivateFolder(folder, 65534, 65534)) << std::strerror(errno);
+        const e2e::Launch first{
+            {}, {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}}, true, homeFile("first.err")};
+        auto second = first;
+        second.arguments = {"/defaults2"};
+        second.stderrFile = homeFile("later.err");
+
+        // What the test's own processes inherit: only these two start under it.
+        const mode_t saved = umask(mask);
+        e2e::ProgramProcess running(first);
+        umask(saved);
+        ASSERT_TRUE(k71test::pumpUntil([] { return e2e::countWindows(title) == 1; }, 30000));
+        umask(mask);
+        e2e::ProgramProcess later(second);
+        umask(saved);
+        EXPECT_EQ(later.waitForExit(15000), 0);
+        EXPECT_EQ(juce::File(second.stderrFile).loadFileAsString().toStdString(), "");
+        EXPECT_EQ(e2e::countWindows(title), 1u);
+        running.sendSignal(SIGTERM);
+        EXPECT_EQ(running.waitForExit(10000), 0);
+    }
+}
 } // namespace

@@ -532,4 +532,58 @@ TEST(EndpointFolderUnwritable, ALaterLaunchFindsTheEndpointMadeBeforeItsFolderBe
         });
     EXPECT_EQ(found, "/run/user/home/.HandOverTestApp-run sent to it 1 time(s)");
 }
+
+// The lock, the endpoints and the home's folder for them are the owner's to read and write
+// whatever the umask: a umask that clears the owner's bits must not lock the user out of
+// the running panel. Each is made afresh under the umask, in a process of its own.
+TEST(EndpointModes, WhateverTheUmaskTheOwnerReadsAndWrites)
+{
+    // The home's folder is made only where no runtime folder is in the way: root has a
+    // /run/user of its own.
+    const bool homeFolderToo = geteuid() == 0;
+    for (const mode_t mask : {0022, 0222, 0277, 0777})
+    {
+        const auto modes = fromChildProcess(
+            [mask, homeFolderToo]() -> std::string
+            {
+                const std::string home = std::getenv("HOME");
+                const std::string runtime = home + "/umask-runtime";
+                const auto modeOf = [](const std::string& path)
+                {
+                    struct stat info;
+                    char text[8] = "none";
+                    if (lstat(path.c_str(), &info) == 0)
+                        std::snprintf(text, sizeof(text), "%04o", info.st_mode & 07777);
+                    return std::string(text);
+                };
+                for (const char* entry : {"/App.lock", "/App.x"})
+                    unlink((runtime + entry).c_str());
+                rmdir(runtime.c_str());
+                rmdir((home + "/.App-run").c_str());
+                mkdir(runtime.c_str(), 0700);
+                setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+                umask(mask);
+                std::string why;
+                const int endpoint =
+                    ipc::localsocket::listenAt(ipc::localsocket::endpointPath("App", "x"), why);
+                const ipc::InstanceLock lock("App");
+                std::string said =
+                    "endpoint " + modeOf(runtime + "/App.x") + ", lock " + modeOf(lock.path());
+                close(endpoint);
+                if (homeFolderToo)
+                {
+                    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+                        return problem;
+                    unsetenv("XDG_RUNTIME_DIR");
+                    const std::string folder = ipc::localsocket::endpointFolder("App");
+                    said += ", folder " + (folder == home + "/.App-run" ? modeOf(folder) : folder);
+                }
+                return said + ", umask " + (umask(0) == mask ? "left alone" : "changed");
+            });
+        EXPECT_EQ(modes, std::string("endpoint 0600, lock 0600") +
+                             (homeFolderToo ? ", folder 0700" : "") + ", umask left alone")
+            << "umask " << std::oct << mask;
+    }
+}
 } // namespace
