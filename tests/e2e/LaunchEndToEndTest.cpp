@@ -425,6 +425,14 @@ TEST_F(LaterLaunch, AStoppedPanelCarriesOutAHandedOverResetOnce)
     }
 }
 
+// Whether user nobody may run the program where it was built (not in a home of mode 0700).
+bool nobodyReachesTheProgram()
+{
+    return e2e::run(
+               "setpriv --reuid nobody --regid nogroup --clear-groups test -x '" K71_PROGRAM_PATH
+               "' && echo yes") == "yes\n";
+}
+
 // A runtime folder in which nothing can be made gives way to the next private folder of
 // the order: the panel runs there, and a later launch hands over to it.
 TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
@@ -434,9 +442,7 @@ TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
                         "a mount namespace, and a folder of mode 0500 another user";
     if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
         GTEST_SKIP() << problem;
-    const bool nobodyReachesTheProgram =
-        e2e::run("setpriv --reuid nobody --regid nogroup --clear-groups test -x '" K71_PROGRAM_PATH
-                 "' && echo yes") == "yes\n";
+    const bool nobodyCanStartIt = nobodyReachesTheProgram();
 
     using k71test::Unwritable;
     for (const auto how : {Unwritable::readOnly, Unwritable::outOfInodes, Unwritable::mode0500})
@@ -444,7 +450,7 @@ TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
         SCOPED_TRACE(k71test::nameOf(how));
         // Root may write in a folder of mode 0500: nobody may not.
         const bool asNobody = how == Unwritable::mode0500;
-        if (asNobody && !nobodyReachesTheProgram)
+        if (asNobody && !nobodyCanStartIt)
         {
             std::cout << "mode 0500: skipped, user nobody cannot reach " K71_PROGRAM_PATH "\n";
             continue;
@@ -519,8 +525,7 @@ TEST_F(LaterLaunch, UnderAUmaskThatClearsTheOwnersBitsALaterLaunchStillHandsOver
         GTEST_SKIP() << "needs root to start the panel as user nobody in a /run/user of its own";
     if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
         GTEST_SKIP() << problem;
-    if (e2e::run("setpriv --reuid nobody --regid nogroup --clear-groups test -x '" K71_PROGRAM_PATH
-                 "' && echo yes") != "yes\n")
+    if (!nobodyReachesTheProgram())
         GTEST_SKIP() << "user nobody cannot reach " K71_PROGRAM_PATH;
 
     for (const mode_t mask : {0222, 0277})
