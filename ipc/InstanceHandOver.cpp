@@ -139,20 +139,27 @@ HandOver handOverToRunningInstance(const juce::String& applicationName,
         return fail(HandOver::refused,
                     "the command line is too long: " + std::to_string(bytes) + " bytes, at most " +
                         std::to_string(InstanceHandOverListener::maxCommandLineBytes));
-    const std::string endpoint = endpointFor(applicationName);
-    if (endpoint.empty())
+    const auto endpoints =
+        localsocket::possibleEndpointPaths(applicationName.toStdString(), handOverPurpose);
+    if (endpoints.empty())
         return fail(HandOver::nobodyListens, "no private folder of this user for the endpoint");
 
-    auto failure = localsocket::RequestFailure::noAnswer;
-    const auto reply = localsocket::requestOnce(endpoint, line, timeoutMs, 256, &failure);
+    using Failure = localsocket::RequestFailure;
+    auto failure = Failure::nobodyListens;
+    std::optional<std::string> reply;
+    // Nothing is sent where nobody listens, so the next folder may be tried.
+    for (auto endpoint = endpoints.begin();
+         endpoint != endpoints.end() && !reply && failure == Failure::nobodyListens; ++endpoint)
+        reply = localsocket::requestOnce(*endpoint, line, timeoutMs, 256, &failure);
     if (!reply.has_value())
-        return fail(failure == localsocket::RequestFailure::nobodyListens ? HandOver::nobodyListens
-                                                                          : HandOver::noAnswer,
+        return fail(failure == Failure::nobodyListens ? HandOver::nobodyListens
+                    : failure == Failure::noAnswer    ? HandOver::unanswered
+                                                      : HandOver::notTaken,
                     "it did not answer in time");
     if (*reply == acceptedReply)
         return HandOver::taken;
-    if (reply->empty()) // let go unanswered: too busy, or quitting
-        return fail(HandOver::noAnswer, "it did not answer in time");
+    if (reply->empty()) // let go unanswered, which it does only with what it did not take
+        return fail(HandOver::notTaken, "it did not answer in time");
     return fail(HandOver::refused, refusalIn(*reply));
 }
 } // namespace ipc

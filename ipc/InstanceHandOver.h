@@ -46,12 +46,18 @@ enum class HandOver
 {
     taken,         // the running instance has it
     refused,       // it never will: trying again cannot help
-    nobodyListens, // no endpoint, or nobody on it (yet)
-    noAnswer       // reached, but no answer in time (busy, starting, quitting)
+    nobodyListens, // no endpoint, or nobody on it (yet): nothing was sent
+    notTaken,      // it never got there whole, or was let go untaken (busy, quitting):
+                   // sending it again is safe
+    unanswered     // it went out whole, but no answer came in time (the running instance
+                   // is stopped or hung): it may still be carried out, so it is never sent
+                   // again
 };
 
 // In a later launch: one try at sending the command line to the running instance of the
-// application; unless it was taken, why says what went wrong.
+// application, at the endpoint of the first private folder of this user where one listens
+// (it may have been made before its folder became unusable). The answer is waited for
+// until the timeout. Unless it was taken, why says what went wrong.
 HandOver handOverToRunningInstance(const juce::String& applicationName,
                                    const juce::String& commandLine, int timeoutMs = 3000,
                                    std::string* why = nullptr);

@@ -73,6 +73,10 @@ InstanceLock::State InstanceLock::tryToTake()
             why = describeEntry(lockPath, openError);
             return current;
         }
+        // Made under a umask that clears the owner's bits, it would keep the next launch
+        // out; the owner's read and write are put back.
+        if ((info.st_mode & 0600) != 0600)
+            fchmod(fd, (info.st_mode & 07777) | 0600);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0)
         current = State::held;

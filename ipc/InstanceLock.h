@@ -1,8 +1,9 @@
 #pragma once
 
 // One running program per user account: a lock file beside the program's local
-// endpoints, in the user's private folder. The lock is the kernel's (flock), so a
-// program that crashed leaves no lock behind, only a file the next start takes.
+// endpoints, in the user's private folder, the owner's to read and write whatever the
+// umask. The lock is the kernel's (flock), so a program that crashed leaves no lock
+// behind, only a file the next start takes.
 
 #include <string>
 

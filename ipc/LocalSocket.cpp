@@ -1,5 +1,6 @@
 #include "ipc/LocalSocket.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -63,6 +64,75 @@ bool isUsableRuntimeFolder(const std::string& folder, const std::string& appName
 {
     return folder.size() > 1 && folder[0] == '/' && leavesRoomForEndpoints(folder, appName) &&
            isPrivateFolderOfThisUser(folder);
+}
+
+// Tried, as a read-only file system, a folder out of inodes and one this user may not
+// write in look alike from outside (and root may write where the mode says no).
+bool canMakeEntriesIn(const std::string& folder, const std::string& appName)
+{
+    // An unnamed file leaves nothing behind, whatever happens to this process.
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+    {
+        close(fd);
+        return true;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR)
+        return false;
+    // A file system without unnamed files: a named one, removed at once.
+    std::string probe = folder + "/." + fileNameSafe(appName) + "-probe-XXXXXX";
+    fd = mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unlink(probe.c_str());
+    close(fd);
+    return true;
+}
+
+std::string homeRunFolder(const std::string& appName)
+{
+    const std::string home = homeFolder();
+    return home.empty() ? std::string() : home + "/." + fileNameSafe(appName) + "-run";
+}
+
+// The home's folder, made when missing and kept at 0700, whatever the umask made of it or
+// someone set; empty when it cannot be had.
+std::string ownHomeRunFolder(const std::string& appName)
+{
+    const std::string folder = homeRunFolder(appName);
+    if (folder.empty() || !leavesRoomForEndpoints(folder, appName))
+        return {};
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info;
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return {};
+    if ((info.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+        return {};
+    return folder;
+}
+
+// The private folders of the order that exist, each once.
+std::vector<std::string> privateFolders(const std::string& appName)
+{
+    std::vector<std::string> folders;
+    const auto add = [&](const std::string& folder)
+    {
+        if (isUsableRuntimeFolder(folder, appName) &&
+            std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr)
+        add(runtime);
+    add("/run/user/" + std::to_string(getuid()));
+    add(homeRunFolder(appName));
+    return folders;
+}
+
+std::string pathIn(const std::string& folder, const std::string& appName,
+                   const std::string& purpose)
+{
+    return folder + "/" + fileNameSafe(appName) + "." + fileNameSafe(purpose);
 }
 
 bool makeAddress(const std::string& path, sockaddr_un& address)
@@ -137,27 +207,14 @@ std::string endpointFolder(const std::string& appName)
     // Launches with and without XDG_RUNTIME_DIR meet in the same folder as long as it
     // names the user's runtime folder.
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && isUsableRuntimeFolder(runtime, appName))
+        runtime != nullptr && isUsableRuntimeFolder(runtime, appName) &&
+        canMakeEntriesIn(runtime, appName))
         return runtime;
     if (const std::string userRuntime = "/run/user/" + std::to_string(getuid());
-        isUsableRuntimeFolder(userRuntime, appName))
+        isUsableRuntimeFolder(userRuntime, appName) && canMakeEntriesIn(userRuntime, appName))
         return userRuntime;
-
-    const std::string home = homeFolder();
-    if (home.empty())
-        return {};
-    const std::string folder = home + "/." + fileNameSafe(appName) + "-run";
-    if (!leavesRoomForEndpoints(folder, appName))
-        return {};
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    struct stat info;
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-        return {};
-    // Our own folder, widened by someone: narrowed again before use.
-    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
-        return {};
-    return folder;
+    const std::string folder = ownHomeRunFolder(appName);
+    return !folder.empty() && canMakeEntriesIn(folder, appName) ? folder : std::string();
 }
 
 std::string endpointPath(const std::string& appName, const std::string& purpose)
@@ -165,7 +222,17 @@ std::string endpointPath(const std::string& appName, const std::string& purpose)
     const std::string folder = endpointFolder(appName);
     if (folder.empty() || purpose.size() > longestPurpose)
         return {};
-    return folder + "/" + fileNameSafe(appName) + "." + fileNameSafe(purpose);
+    return pathIn(folder, appName, purpose);
+}
+
+std::vector<std::string> possibleEndpointPaths(const std::string& appName,
+                                               const std::string& purpose)
+{
+    std::vector<std::string> paths;
+    if (purpose.size() <= longestPurpose)
+        for (const auto& folder : privateFolders(appName))
+            paths.push_back(pathIn(folder, appName, purpose));
+    return paths;
 }
 
 int listenAt(const std::string& path, std::string& why)
@@ -201,11 +268,13 @@ int listenAt(const std::string& path, std::string& why)
         why = std::strerror(errno);
         return -1;
     }
-    // Linux gives the socket file the mode of the socket's own inode (less the umask), so
-    // the mode is set there: the umask is the whole process's, and other threads read it.
+    // Linux gives the socket file the mode of the socket's own inode less the umask: set
+    // there before the bind, it is never wider than 0600; set on the file after it, a umask
+    // that clears the owner's bits cannot lock the owner out. The umask is left alone: it
+    // is the whole process's, and other threads read it.
     if (fchmod(fd, 0600) != 0 ||
         bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(fd, SOMAXCONN) != 0)
+        chmod(path.c_str(), 0600) != 0 || listen(fd, SOMAXCONN) != 0)
     {
         why = std::strerror(errno);
         close(fd);
@@ -250,31 +319,36 @@ std::optional<std::string> requestOnce(const std::string& path, const std::strin
     if (fd < 0)
         return fail(errno == ENOENT || errno == ECONNREFUSED ? RequestFailure::nobodyListens
                     : errno == EAGAIN                        ? RequestFailure::busy
-                                                             : RequestFailure::noAnswer);
+                                                             : RequestFailure::notDelivered);
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    std::optional<std::string> reply;
-    if (sendAll(fd, requestLine + "\n", deadline))
+    // A line the server did not get whole it never takes: it needs the end of the line.
+    if (!sendAll(fd, requestLine + "\n", deadline))
     {
-        shutdown(fd, SHUT_WR);
-        std::string received;
-        while (waitUntilReady(fd, POLLIN, deadline))
+        close(fd);
+        return fail(RequestFailure::notDelivered);
+    }
+    shutdown(fd, SHUT_WR);
+    std::optional<std::string> reply;
+    std::string received;
+    while (waitUntilReady(fd, POLLIN, deadline))
+    {
+        char chunk[4096];
+        const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        // Closed without a byte of reply (a server that closes with the request unread
+        // resets the connection): an empty reply.
+        if (n == 0 || (n < 0 && errno == ECONNRESET && received.empty()))
         {
-            char chunk[4096];
-            const ssize_t n = recv(fd, chunk, sizeof(chunk), 0);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-                continue;
-            if (n < 0)
-                break;
-            if (n == 0)
-            {
-                reply = std::move(received);
-                break;
-            }
-            received.append(chunk, (std::size_t)n);
-            if (received.size() > maxReplyBytes)
-                break;
+            reply = std::move(received);
+            break;
         }
+        if (n < 0)
+            break;
+        received.append(chunk, (std::size_t)n);
+        if (received.size() > maxReplyBytes)
+            break;
     }
     close(fd);
     return reply.has_value() ? reply : fail(RequestFailure::noAnswer);
@@ -289,7 +363,8 @@ std::optional<std::string> request(const std::string& path, const std::string& r
         auto failure = RequestFailure::noAnswer;
         auto reply =
             requestOnce(path, requestLine, millisecondsLeft(deadline), maxReplyBytes, &failure);
-        if (reply.has_value() || failure == RequestFailure::noAnswer ||
+        if (reply.has_value() ||
+            (failure != RequestFailure::nobodyListens && failure != RequestFailure::busy) ||
             millisecondsLeft(deadline) == 0)
             return reply;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -3,6 +3,7 @@
 #include "desktop/WellFormedArguments.h"
 #include "desktop/WindowStateRestore.h"
 #include "desktop/X11Display.h"
+#include "ipc/LaunchHandOver.h"
 #include "panel/MainComponent.h"
 #include "panel/ResetCommandLine.h"
 #include "panel/SettingsKeys.h"
@@ -15,9 +16,6 @@ namespace
 {
 constexpr int defaultWidth = 320;
 constexpr int defaultHeight = 290;
-// How long a later launch keeps trying to reach the running instance.
-constexpr juce::uint32 handOverTimeLimitMs = 3000;
-constexpr int handOverRetryPauseMs = 50;
 
 MainComponent* panelOf(juce::DocumentWindow* window)
 {
@@ -96,47 +94,15 @@ bool VarneloApplication::initialiseApp()
         setApplicationReturnValue(1);
         return false;
     }
-    using Lock = ipc::InstanceLock::State;
     instanceLock = std::make_unique<ipc::InstanceLock>(name.toStdString());
-    if (instanceLock->state() == Lock::blocked)
-        std::fprintf(stderr, "%s: the single-instance lock cannot be taken: %s\n", name.toRawUTF8(),
-                     instanceLock->problem().c_str());
-
-    const auto deadline = juce::Time::getMillisecondCounter() + handOverTimeLimitMs;
-    // Without the lock this launch is a later one all the same: it never runs a second
-    // panel. A running instance that is just quitting lets the lock go: then this one runs.
-    for (auto lock = instanceLock->state(); lock == Lock::heldElsewhere || lock == Lock::blocked;
-         lock = instanceLock->tryToTake())
+    const auto role = ipc::handOverOrRun(*instanceLock, name, getCommandLineParameters(),
+                                         [](const std::string& line)
+                                         { std::fprintf(stderr, "%s\n", line.c_str()); });
+    if (role != ipc::LaunchRole::runs)
     {
-        const auto left = (juce::int32)(deadline - juce::Time::getMillisecondCounter());
-        std::string why;
-        const auto handOver = ipc::handOverToRunningInstance(
-            name, getCommandLineParameters(), juce::jlimit(1, 1000, (int)left), &why);
-        if (handOver == ipc::HandOver::taken)
-            return false;
-
-        const bool nobodyToHandTo =
-            lock == Lock::blocked && handOver == ipc::HandOver::nobodyListens;
-        if (handOver == ipc::HandOver::refused || nobodyToHandTo ||
-            (juce::int32)(deadline - juce::Time::getMillisecondCounter()) <= 0)
-        {
-            if (nobodyToHandTo)
-                std::fprintf(stderr,
-                             "%s: no running %s took this launch, and without the lock "
-                             "no other one starts\n",
-                             name.toRawUTF8(), name.toRawUTF8());
-            else
-                std::fprintf(stderr, "%s: the running %s did not take this launch (%s)\n",
-                             name.toRawUTF8(), name.toRawUTF8(), why.c_str());
-            setApplicationReturnValue(1);
-            return false;
-        }
-        // Still starting, busy or quitting: a moment for it, not a tight loop.
-        juce::Thread::sleep(handOverRetryPauseMs);
+        setApplicationReturnValue(role == ipc::LaunchRole::handedOver ? 0 : 1);
+        return false;
     }
-    if (instanceLock->state() == Lock::unavailable)
-        std::fprintf(stderr, "%s: no single-instance lock (%s); running without it\n",
-                     name.toRawUTF8(), instanceLock->problem().c_str());
     // What the application class adds to the base's start-up is for macOS only.
     return juce::JUCEApplicationBase::initialiseApp();
 }

@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     libxcomposite-dev libxrender-dev libxdamage-dev libxfixes-dev
     xvfb xauth xdotool x11-utils imagemagick
-    openbox icewm wmctrl
+    openbox icewm wmctrl iproute2
     fonts-dejavu-core
     desktop-file-utils
 )

@@ -9,6 +9,7 @@
 #include "support/MessageLoop.h"
 #include "support/PrivateXServer.h"
 #include "support/ScopedEnvironment.h"
+#include "support/RuntimeFolders.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
@@ -18,8 +19,6 @@
 #include <cstring>
 #include <thread>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -596,10 +595,8 @@ TEST_F(PanelEndToEnd, SameUserWithAndWithoutRuntimeFolderGetsOnePanel)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root: the test puts a private /run/user in a mount namespace";
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", "/run/user", "tmpfs", 0, "mode=0755") != 0)
-        GTEST_SKIP() << "no mount namespace of its own here: " << std::strerror(errno);
+    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+        GTEST_SKIP() << problem;
     const std::string userRuntime = "/run/user/" + std::to_string(getuid());
     ASSERT_EQ(mkdir(userRuntime.c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", userRuntime.c_str(), 1); // where k71vt-sim looks too

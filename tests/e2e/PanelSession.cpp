@@ -146,6 +146,13 @@ std::vector<std::string> ProgramProcess::threadNames() const
     return names;
 }
 
+bool ProgramProcess::stopped() const
+{
+    // The state follows the parenthesised name, which may itself hold spaces.
+    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+    return pid > 0 && !exitStatus && stat.fromLastOccurrenceOf(") ", false, false).startsWith("T");
+}
+
 bool ProgramProcess::running()
 {
     if (pid < 0 || exitStatus.has_value())

@@ -46,6 +46,8 @@ class ProgramProcess
     // The exit status once the process ended within the timeout.
     std::optional<int> waitForExit(int timeoutMs);
     bool running();
+    // Whether it is stopped by a signal (SIGSTOP), as Ctrl+Z in its terminal does.
+    bool stopped() const;
     // Ends it the hard way, as a crash would, and waits for it.
     void crash();
     void sendSignal(int signalNumber);

@@ -3,6 +3,7 @@
 #include "ipc/LocalSocket.h"
 
 #include "support/MessageLoop.h"
+#include "support/RuntimeFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 
 #include <sys/socket.h>
@@ -411,5 +413,177 @@ TEST_F(InstanceLockFile, AnEntryThatIsNotThisUsersLockFileBlocksIt)
     struct stat info;
     EXPECT_NE(stat(target.c_str(), &info), 0); // the link was not followed
     unlink(path.c_str());
+}
+
+// What work returns, run in a child process: mounts and a change of user stay there.
+std::string fromChildProcess(const std::function<std::string()>& work)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return "<no pipe>";
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(out[0]);
+        const std::string text = work();
+        [[maybe_unused]] const auto written = write(out[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t n; (n = read(out[0], chunk, sizeof(chunk))) > 0;)
+        text.append(chunk, (std::size_t)n);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "<the child failed>";
+}
+
+bool becomeUser(uid_t uid, gid_t gid)
+{
+    return uid == geteuid() || (setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0);
+}
+
+const char* nameOf(ipc::InstanceLock::State state)
+{
+    using State = ipc::InstanceLock::State;
+    return state == State::held            ? "held"
+           : state == State::heldElsewhere ? "held elsewhere"
+           : state == State::blocked       ? "blocked"
+                                           : "unavailable";
+}
+
+// A private folder in which nothing can be made is passed over for the next of the
+// order, as an unusable one is; only with none left is there no folder, and no lock.
+TEST(EndpointFolderUnwritable, GivesWayToTheNextPrivateFolderOfTheOrder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: read-only and full folders are mounts, a private /run/user "
+                        "a mount namespace, and a folder of mode 0500 another user";
+    using k71test::Unwritable;
+    for (const auto how : {Unwritable::readOnly, Unwritable::outOfInodes, Unwritable::mode0500})
+        for (int unwritable = 1; unwritable <= 3; ++unwritable)
+        {
+            // Root may write in a folder of mode 0500: nobody may not.
+            const uid_t uid = how == Unwritable::mode0500 ? 65534 : geteuid();
+            const gid_t gid = how == Unwritable::mode0500 ? 65534 : getegid();
+            const std::string runtime = "/run/user/" + std::to_string(uid);
+            const std::string home = "/run/user/home";
+            const std::string expected = unwritable == 1   ? runtime + " held"
+                                         : unwritable == 2 ? home + "/.App-run held"
+                                                           : " unavailable";
+            const auto found = fromChildProcess(
+                [&]() -> std::string
+                {
+                    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+                        return problem;
+                    const std::string order[] = {"/run/user/xdg", runtime, home};
+                    for (int i = 0; i < 3; ++i)
+                        if (!(i < unwritable
+                                  ? k71test::makeUnwritableFolder(order[i], how, uid, gid)
+                                  : k71test::makePrivateFolder(order[i], uid, gid)))
+                            return order[i] + ": " + std::strerror(errno);
+                    setenv("XDG_RUNTIME_DIR", order[0].c_str(), 1);
+                    setenv("HOME", home.c_str(), 1);
+                    if (!becomeUser(uid, gid))
+                        return std::string("no change of user: ") + std::strerror(errno);
+                    const auto folder = ipc::localsocket::endpointFolder("App");
+                    return folder + " " + nameOf(ipc::InstanceLock("App").state());
+                });
+            EXPECT_EQ(found, expected)
+                << k71test::nameOf(how) << ", " << unwritable << " of the folders of the order";
+        }
+}
+
+// A running program's endpoint stays where it was made when nothing more can be made in
+// its folder; a later launch still finds it there.
+TEST(EndpointFolderUnwritable, ALaterLaunchFindsTheEndpointMadeBeforeItsFolderBecameSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: the folder is made read-only by a mount";
+    const auto found = fromChildProcess(
+        []() -> std::string
+        {
+            const std::string runtime = "/run/user/runtime", home = "/run/user/home";
+            if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+                return problem;
+            if (mkdir(runtime.c_str(), 0700) != 0 ||
+                mount("tmpfs", runtime.c_str(), "tmpfs", 0, "mode=0700") != 0 ||
+                mkdir(home.c_str(), 0700) != 0)
+                return std::string("no folders: ") + std::strerror(errno);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setenv("HOME", home.c_str(), 1);
+
+            // A running instance, stopped: its endpoint takes a connection and never answers.
+            std::string why;
+            const int stopped = ipc::localsocket::listenAt(endpoint(), why);
+            if (stopped < 0)
+                return "no endpoint: " + why;
+            if (mount(nullptr, runtime.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+                return std::string("not made read-only: ") + std::strerror(errno);
+            const auto folderNow = ipc::localsocket::endpointFolder(appName.toStdString());
+            const auto handOver = ipc::handOverToRunningInstance(appName, "x", 300);
+            int connections = 0;
+            for (int fd; (fd = accept(stopped, nullptr, nullptr)) >= 0; ++connections)
+                close(fd);
+            return folderNow + (handOver == ipc::HandOver::unanswered ? " sent to it " : " not ") +
+                   std::to_string(connections) + " time(s)";
+        });
+    EXPECT_EQ(found, "/run/user/home/.HandOverTestApp-run sent to it 1 time(s)");
+}
+
+// The lock, the endpoints and the home's folder for them are the owner's to read and write
+// whatever the umask: a umask that clears the owner's bits must not lock the user out of
+// the running panel. Each is made afresh under the umask, in a process of its own.
+TEST(EndpointModes, WhateverTheUmaskTheOwnerReadsAndWrites)
+{
+    // The home's folder is made only where no runtime folder is in the way: root has a
+    // /run/user of its own.
+    const bool homeFolderToo = geteuid() == 0;
+    for (const mode_t mask : {0022, 0222, 0277, 0777})
+    {
+        const auto modes = fromChildProcess(
+            [mask, homeFolderToo]() -> std::string
+            {
+                const std::string home = std::getenv("HOME");
+                const std::string runtime = home + "/umask-runtime";
+                const auto modeOf = [](const std::string& path)
+                {
+                    struct stat info;
+                    char text[8] = "none";
+                    if (lstat(path.c_str(), &info) == 0)
+                        std::snprintf(text, sizeof(text), "%04o", info.st_mode & 07777);
+                    return std::string(text);
+                };
+                for (const char* entry : {"/App.lock", "/App.x"})
+                    unlink((runtime + entry).c_str());
+                rmdir(runtime.c_str());
+                rmdir((home + "/.App-run").c_str());
+                mkdir(runtime.c_str(), 0700);
+                setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+                umask(mask);
+                std::string why;
+                const int endpoint =
+                    ipc::localsocket::listenAt(ipc::localsocket::endpointPath("App", "x"), why);
+                const ipc::InstanceLock lock("App");
+                std::string said =
+                    "endpoint " + modeOf(runtime + "/App.x") + ", lock " + modeOf(lock.path());
+                close(endpoint);
+                if (homeFolderToo)
+                {
+                    if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
+                        return problem;
+                    unsetenv("XDG_RUNTIME_DIR");
+                    const std::string folder = ipc::localsocket::endpointFolder("App");
+                    said += ", folder " + (folder == home + "/.App-run" ? modeOf(folder) : folder);
+                }
+                return said + ", umask " + (umask(0) == mask ? "left alone" : "changed");
+            });
+        EXPECT_EQ(modes, std::string("endpoint 0600, lock 0600") +
+                             (homeFolderToo ? ", folder 0700" : "") + ", umask left alone")
+            << "umask " << std::oct << mask;
+    }
 }
 } // namespace
