@@ -9,7 +9,7 @@ namespace k71test
 class PrivateWindowManager
 {
   public:
-    // Starts it and waits until it manages the screen; false if it could not.
+    // Starts it and waits until its event loop answers; false if it could not.
     bool start();
     void stop();
     ~PrivateWindowManager() { stop(); }
