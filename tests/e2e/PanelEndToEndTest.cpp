@@ -618,14 +618,10 @@ TEST_F(PanelEndToEnd, TwoUsersEachGetAPanel)
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to start the second user's panel (setpriv --reuid nobody)";
 
-    // The other user's own home and runtime folder, beside this test's home.
-    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory)
-                          .getSiblingFile("nobody-" + juce::String(getpid()));
-    ASSERT_TRUE(home.getChildFile("run").createDirectory());
-    const std::string homePath = home.getFullPathName().toStdString();
-    e2e::run("chown -R nobody:nogroup '" + homePath + "' && chmod 0700 '" + homePath + "/run'");
-    const e2e::Launch asOther{
-        {}, {{"HOME", homePath}, {"XDG_RUNTIME_DIR", homePath + "/run"}}, true, {}};
+    const e2e::HomeOfNobody otherHome;
+    if (otherHome.path().empty())
+        GTEST_SKIP() << "no home the second user can reach: " << otherHome.problem();
+    const auto asOther = otherHome.launch();
 
     e2e::ProgramProcess other(asOther);
     ASSERT_TRUE(k71test::pumpUntil([] { return e2e::countWindows(title) == 1; }, startWaitMs));
@@ -635,9 +631,7 @@ TEST_F(PanelEndToEnd, TwoUsersEachGetAPanel)
         << e2e::countWindows(title);
 
     // Later launches of either user reach that user's own panel.
-    auto laterAsOther = asOther;
-    laterAsOther.arguments = {"/defaults2"};
-    e2e::ProgramProcess otherLater(laterAsOther);
+    e2e::ProgramProcess otherLater(otherHome.launch({"/defaults2"}));
     EXPECT_EQ(otherLater.waitForExit(exitWaitMs), 0);
     e2e::ProgramProcess later({"/defaults2"});
     EXPECT_EQ(later.waitForExit(exitWaitMs), 0);
@@ -646,7 +640,6 @@ TEST_F(PanelEndToEnd, TwoUsersEachGetAPanel)
     EXPECT_TRUE(program->running());
     EXPECT_TRUE(other.running());
     other.crash();
-    e2e::run("rm -rf '" + homePath + "'");
 }
 
 TEST(SimTool, UsageNeedsNoPanelAndUnknownRequestsListTheKnownOnes)

@@ -9,15 +9,20 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include <csignal>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,6 +119,52 @@ ProgramProcess::ProgramProcess(const Launch& launch)
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+}
+
+HomeOfNobody::HomeOfNobody()
+{
+    const passwd* user = getpwnam("nobody");
+    const group* userGroup = getgrnam("nogroup");
+    if (user == nullptr || userGroup == nullptr)
+    {
+        why = "no user nobody or no group nogroup";
+        return;
+    }
+    std::string made = "/tmp/k71-nobody-XXXXXX";
+    if (mkdtemp(made.data()) == nullptr)
+    {
+        why = "no folder made under /tmp: " + std::string(std::strerror(errno));
+        return;
+    }
+    home = made;
+    const std::string runtime = home + "/run";
+    if (mkdir(runtime.c_str(), 0700) != 0 ||
+        chown(home.c_str(), user->pw_uid, userGroup->gr_gid) != 0 ||
+        chown(runtime.c_str(), user->pw_uid, userGroup->gr_gid) != 0)
+        why = "the folders under " + home + " are not made over to nobody: " + std::strerror(errno);
+    // A /tmp that nobody cannot pass through, as some sandboxes have.
+    else if (run("/usr/bin/setpriv --reuid nobody --regid nogroup --clear-groups sh -c "
+                 "'test -w \"$0\" && test -x \"$0\" && echo reached' '" +
+                 runtime + "'") != "reached\n")
+        why = "user nobody cannot reach " + runtime;
+    if (why.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    home.clear();
+}
+
+HomeOfNobody::~HomeOfNobody()
+{
+    if (home.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+}
+
+Launch HomeOfNobody::launch(const std::vector<std::string>& arguments) const
+{
+    return Launch{arguments, {{"HOME", home}, {"XDG_RUNTIME_DIR", home + "/run"}}, true, {}};
 }
 
 void ProgramProcess::sendSignal(int signalNumber)

@@ -35,6 +35,27 @@ struct Launch
     std::string stderrFile;
 };
 
+// A home and runtime folder of user nobody, under /tmp, where that user reaches them
+// whichever folder the checkout and the test's own home lie in; removed with the object.
+class HomeOfNobody
+{
+  public:
+    HomeOfNobody();
+    ~HomeOfNobody();
+
+    // Empty when no such home could be made: problem() then says why.
+    const std::string& path() const { return home; }
+    const std::string& problem() const { return why; }
+    // A launch as that user, with this home and its runtime folder.
+    Launch launch(const std::vector<std::string>& arguments = {}) const;
+
+    HomeOfNobody(const HomeOfNobody&) = delete;
+    HomeOfNobody& operator=(const HomeOfNobody&) = delete;
+
+  private:
+    std::string home, why;
+};
+
 // One process of the program.
 class ProgramProcess
 {

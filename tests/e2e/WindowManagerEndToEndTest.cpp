@@ -151,7 +151,10 @@ class DesktopEndToEnd : public testing::Test
     {
         program = std::make_unique<e2e::ProgramProcess>();
         EXPECT_TRUE(k71test::pumpUntil([] { return e2e::reports().size() >= 8; }, 60000));
-        return findPanel();
+        const auto window = findPanel();
+        // Whether the program's window is there at all, and where and how large.
+        EXPECT_NE(window, 0u) << e2e::run("xwininfo -root -children");
+        return window;
     }
 
     static unsigned long findPanel()
@@ -212,6 +215,37 @@ class UnderAWindowManager : public DesktopEndToEnd
     k71test::PrivateWindowManager windowManager;
 };
 
+// The window as the user sees it: the window manager's frame around it, if it has one.
+juce::Rectangle<int> withFrame(unsigned long window)
+{
+    auto display = openDisplay();
+    ::Window outer = window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(display.get(), outer, &root, &parent, &children, &count) && parent != root)
+    {
+        if (children != nullptr)
+            XFree(children);
+        children = nullptr;
+        outer = parent;
+    }
+    if (children != nullptr)
+        XFree(children);
+    int x, y;
+    unsigned width, height, border, depth;
+    if (!XGetGeometry(display.get(), outer, &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return {x, y, (int)(width + 2 * border), (int)(height + 2 * border)};
+}
+
+std::string describeHints(const XSizeHints& hints)
+{
+    std::ostringstream out;
+    out << "min " << hints.min_width << "x" << hints.min_height << " max " << hints.max_width << "x"
+        << hints.max_height << " base " << hints.base_width << "x" << hints.base_height
+        << " aspect " << hints.min_aspect.x << ":" << hints.min_aspect.y;
+    return out.str();
+}
+
 bool onTheRules(const e2e::WindowGeometry& size)
 {
     return size.width >= 219 && size.width <= 640 && size.height >= 198 && size.height <= 580 &&
@@ -269,15 +303,20 @@ TEST_F(UnderAWindowManager, ResizesFromOutsideEndOnTheRulesAndStayThere)
     for (const auto* size : {"700 300", "100 100", "1000 1000", "400 300"})
     {
         const auto before = describe(e2e::geometry(window));
+        // Every place the window passes through, for a row that does not end on the rules.
+        std::string seen = before, last = before;
         e2e::run("xdotool windowsize " + std::to_string(window) + " " + size);
         EXPECT_TRUE(k71test::pumpUntil(
             [&]
             {
                 const auto now = e2e::geometry(window);
-                return describe(now) != before && onTheRules(now);
+                if (describe(now) != last)
+                    seen += " > " + (last = describe(now));
+                return last != before && onTheRules(now);
             },
             15000))
-            << size << ": " << describe(e2e::geometry(window));
+            << size << ": " << seen << ", framed " << withFrame(window).toString() << ", hints "
+            << describeHints(normalHints(window));
         const auto settled = e2e::geometry(window);
         k71test::pumpFor(300);
         EXPECT_EQ(describe(e2e::geometry(window)), describe(settled)) << size;
