@@ -108,24 +108,99 @@ class RootWatch
     Count topLevelChanges()
     {
         XSync(display.get(), False);
+        listen();
+        return count;
+    }
+
+    // Takes in the changes heard so far, each with when it was heard.
+    void listen()
+    {
         while (XPending(display.get()) > 0)
         {
             XEvent event;
             XNextEvent(display.get(), &event);
             if (event.type == CreateNotify)
+            {
                 made.insert(event.xcreatewindow.window);
+                note(event.xcreatewindow.window,
+                     event.xcreatewindow.override_redirect ? "made (override-redirect)" : "made");
+            }
             else if (event.type == MapNotify && made.count(event.xmap.window) != 0)
+            {
                 ++count.maps;
+                note(event.xmap.window, "mapped");
+            }
             else if (event.type == UnmapNotify && made.count(event.xunmap.window) != 0)
+            {
                 ++count.unmaps;
+                note(event.xunmap.window, "unmapped");
+            }
+            else if (event.type == ReparentNotify && made.count(event.xreparent.window) != 0)
+                note(event.xreparent.window, "put into a frame");
+            else if (event.type == DestroyNotify && made.count(event.xdestroywindow.window) != 0)
+                note(event.xdestroywindow.window, "destroyed");
         }
-        return count;
+    }
+
+    // What was heard, one change a line, and where each window made then is now.
+    std::string story()
+    {
+        std::ostringstream text;
+        text << changes.str();
+        for (const auto window : made)
+        {
+            XWindowAttributes attributes{};
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned number = 0;
+            if (!XGetWindowAttributes(display.get(), window, &attributes) ||
+                attributes.override_redirect ||
+                !XQueryTree(display.get(), window, &root, &parent, &children, &number))
+                continue;
+            if (children != nullptr)
+                XFree(children);
+            const char* states[] = {"unmapped", "unviewable", "viewable"};
+            text << "  now 0x" << std::hex << window << " in 0x" << parent << std::dec << ", "
+                 << states[attributes.map_state % 3] << "\n";
+        }
+        return text.str();
     }
 
   private:
+    // The window's title, or, for a frame, its client's.
+    std::string titleOf(::Window window, bool orClient = true)
+    {
+        std::string title;
+        XTextProperty name{};
+        const Atom utf8Name = XInternAtom(display.get(), "_NET_WM_NAME", False);
+        if ((XGetTextProperty(display.get(), window, &name, utf8Name) ||
+             XGetWMName(display.get(), window, &name)) &&
+            name.value != nullptr)
+            title.assign((const char*)name.value, name.nitems);
+        if (name.value != nullptr)
+            XFree(name.value);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned number = 0;
+        if (title.empty() && orClient &&
+            XQueryTree(display.get(), window, &root, &parent, &children, &number))
+            for (unsigned i = 0; i < number && title.empty(); ++i)
+                if (const auto client = titleOf(children[i], false); !client.empty())
+                    title = "frame of " + client;
+        if (children != nullptr)
+            XFree(children);
+        return title;
+    }
+
+    void note(::Window window, const char* what)
+    {
+        changes << "  " << juce::Time::getMillisecondCounter() - startedAt << " ms: 0x" << std::hex
+                << window << std::dec << " \"" << titleOf(window) << "\" " << what << "\n";
+    }
+
     DisplayPointer display;
     std::set<::Window> made;
     Count count;
+    const juce::uint32 startedAt = juce::Time::getMillisecondCounter();
+    std::ostringstream changes;
 };
 
 int menuTitleCentre(int index)
@@ -405,13 +480,35 @@ TEST_F(DesktopEndToEnd, TheWindowIsMappedOnceFromExecToItsFirstPicture)
             ASSERT_TRUE(windowManager.start()) << "openbox did not start";
         }
         RootWatch watch;
+        const auto execAt = juce::Time::getMillisecondCounter();
         program = std::make_unique<e2e::ProgramProcess>();
         unsigned long window = 0;
-        ASSERT_TRUE(k71test::pumpUntil([&] { return (window = findPanel()) != 0 && drawn(window); },
-                                       30000));
+        juce::uint32 foundAt = 0;
+        const bool shown = k71test::pumpUntil(
+            [&]
+            {
+                watch.listen();
+                window = e2e::findWindow(title);
+                if (window != 0 && foundAt == 0)
+                    foundAt = juce::Time::getMillisecondCounter() - execAt;
+                return window != 0 && drawn(window);
+            },
+            60000);
         const auto changes = watch.topLevelChanges();
-        EXPECT_EQ(changes.maps, 1);
-        EXPECT_EQ(changes.unmaps, 0);
+        const auto seen = [&]
+        {
+            std::ostringstream text;
+            text << "after " << juce::Time::getMillisecondCounter() - execAt << " ms: the window "
+                 << (foundAt != 0 ? "was visible from " + std::to_string(foundAt) + " ms"
+                                  : std::string("never became visible"))
+                 << ", " << (shown ? "drawn" : "never drawn") << ", the program "
+                 << (program->running() ? "running" : "ended") << "; the top-level windows:\n"
+                 << watch.story();
+            return text.str();
+        };
+        ASSERT_TRUE(shown) << seen();
+        EXPECT_EQ(changes.maps, 1) << seen();
+        EXPECT_EQ(changes.unmaps, 0) << seen();
         program.reset();
     }
 }

@@ -41,36 +41,78 @@ bool screenIsManaged()
     return managed;
 }
 
-// Announced, a window manager may still be starting and drop what it is sent meanwhile (a
-// request for a frame's extents, say): it is ready once it has put a frame around a window
-// of the test's own. The window asks again until then, in case its map was dropped too.
-bool takesWindowsOn()
+// The check window comes before the manager takes in new windows: one mapped
+// meanwhile can stay unmanaged for good. So a throwaway window of our own is
+// mapped until it sits in a frame, then destroyed, and its frame is waited out
+// so that no test watching the root sees it.
+bool managesANewWindow(int timeoutMs)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;
-    const ::Window probe =
-        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-    const auto framed = [&]
+    const ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 16, 16, 0, 0, 0);
+    XSelectInput(display, probe, StructureNotifyMask);
+    bool framed = false, mapped = false;
+    ::Window frame = None;
+    bool frameGone = false;
+    const auto takeEvents = [&]
     {
-        ::Window root = 0, parent = 0, *children = nullptr;
+        while (XPending(display) > 0)
+        {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ReparentNotify && event.xreparent.window == probe)
+                framed = event.xreparent.parent != root;
+            else if (event.type == MapNotify && event.xmap.window == probe)
+                mapped = framed;
+            else if ((event.type == DestroyNotify && event.xdestroywindow.window == frame) ||
+                     (event.type == UnmapNotify && event.xunmap.window == frame &&
+                      event.xunmap.event == root))
+                frameGone = true;
+        }
+    };
+    // A map request the manager took while starting is lost; it answers a later one.
+    auto nextMapAt = juce::Time::getMillisecondCounter();
+    const bool managed = pumpUntil(
+        [&]
+        {
+            takeEvents();
+            if (!mapped && juce::Time::getMillisecondCounter() >= nextMapAt)
+            {
+                XMapWindow(display, probe);
+                XFlush(display);
+                nextMapAt = juce::Time::getMillisecondCounter() + 500;
+            }
+            return mapped;
+        },
+        timeoutMs);
+    // The frame is the probe's ancestor on the root.
+    frame = probe;
+    for (;;)
+    {
+        ::Window top = None, up = None, *children = nullptr;
         unsigned count = 0;
-        const bool reparented =
-            XQueryTree(display, probe, &root, &parent, &children, &count) && parent != root;
+        if (!XQueryTree(display, frame, &top, &up, &children, &count))
+            break;
         if (children != nullptr)
             XFree(children);
-        return reparented;
-    };
-    bool ready = false;
-    for (int attempt = 0; attempt < 200 && !ready; ++attempt)
-    {
-        XMapWindow(display, probe);
-        XSync(display, False);
-        ready = pumpUntil(framed, 100);
+        if (up == root || up == None)
+            break;
+        frame = up;
     }
     XDestroyWindow(display, probe);
+    XFlush(display);
+    const bool dropped = pumpUntil(
+        [&]
+        {
+            takeEvents();
+            return frameGone;
+        },
+        timeoutMs);
     XCloseDisplay(display);
-    return ready;
+    return managed && dropped;
 }
 } // namespace
 
@@ -94,7 +136,7 @@ bool PrivateWindowManager::start(Kind kind)
             execlp("openbox", "openbox", "--sm-disable", (char*)nullptr);
         _exit(127);
     }
-    if (pumpUntil(screenIsManaged, 20000) && takesWindowsOn())
+    if (pumpUntil(screenIsManaged, 20000) && managesANewWindow(20000))
         return true;
     stop();
     return false;
