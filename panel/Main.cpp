@@ -1,6 +1,7 @@
 #include "panel/Main.h"
 
 #include "panel/MainComponent.h"
+#include "panel/ProgramName.h"
 #include "panel/ResetCommandLine.h"
 #include "panel/SettingsKeys.h"
 #include "panel/WellFormedArguments.h"
@@ -126,7 +127,7 @@ VarneloApplication::~VarneloApplication()
 
 const juce::String VarneloApplication::getApplicationName()
 {
-    return "K71VT";
+    return programname::application;
 }
 
 const juce::String VarneloApplication::getApplicationVersion()
@@ -224,8 +225,7 @@ void VarneloApplication::initialise(const juce::String& commandLine)
 
     const bool reset = isResetCommandLine(commandLine);
 
-    auto window =
-        std::make_unique<MainWindow>(getApplicationName() + " v" + getApplicationVersion());
+    auto window = std::make_unique<MainWindow>(programname::mainWindowTitle());
     window->setUsingNativeTitleBar(true);
     auto* panel = new MainComponent();
     window->setContentOwned(panel, true);

@@ -95,10 +95,10 @@ void switchSilently(juce::Button& button, bool on)
 juce::PropertiesFile::Options panelSettingsOptions()
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "K71 VT";
+    options.applicationName = settingskeys::settingsName;
     options.filenameSuffix = ".settings";
     options.folderName = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                             .getChildFile("K71 VT")
+                             .getChildFile(settingskeys::settingsName)
                              .getFullPathName();
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
@@ -1045,13 +1045,11 @@ void MainComponent::runLooplineCommand(int commandID)
     case looplineSaveCommand:
     {
         // No preset is read or written; only the stored path is looked up.
+        const auto options = panelSettingsOptions();
         juce::ApplicationProperties presetProperties;
-        presetProperties.setStorageParameters(panelSettingsOptions());
-        presetProperties.getUserSettings()->getValue(
-            settingskeys::looplinePresetPath,
-            juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-                .getChildFile("K71 VT")
-                .getFullPathName());
+        presetProperties.setStorageParameters(options);
+        presetProperties.getUserSettings()->getValue(settingskeys::looplinePresetPath,
+                                                     options.folderName);
         break;
     }
     default:

@@ -5,6 +5,7 @@
 #include "ipc/InstanceLock.h"
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
+#include "panel/ProgramName.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 
 namespace
 {
-const std::string title = "K71VT v2.0.0.0";
+const std::string title = programname::mainWindowTitle().toStdString();
 // A launch that spins until its time is up uses about 3 s of CPU; one that waits with
 // pauses or ends at once, a small part of it. A sanitizer's runtime makes the launch's own
 // start cost about ten times as much (0.2 s on an idle machine, 1 s seen under load).

@@ -1,5 +1,6 @@
 #include "PanelSession.h"
 
+#include "panel/MainComponent.h"
 #include "support/MessageLoop.h"
 #include "widgets/PopupMenuLookAndFeel.h"
 
@@ -318,9 +319,7 @@ bool chooseMenuItem(unsigned long window, int menuIndex, bool lastItem)
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("K71 VT")
-        .getChildFile("K71 VT.settings");
+    return panelSettingsOptions().getDefaultFile();
 }
 
 std::string setting(const juce::String& key)
