@@ -3,6 +3,7 @@
 // the exit status says which check failed.
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -165,14 +166,8 @@ TEST_P(LocalRequestServerSlowClients, AnswersAGoodClientMeanwhileAndStopsInTime)
 
     // The child is this program started afresh, so it may start threads of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const int result = serveWhileClientsMisbehave(c, path);
-            // The child made a HOME of its own, and nothing else will remove it.
-            const std::string removeHome = "rm -rf '" + std::string(std::getenv("HOME")) + "'";
-            _exit(std::system(removeHome.c_str()) == 0 ? result : result + 100);
-        },
-        testing::ExitedWithCode(0), "")
+    EXPECT_EXIT({ k71test::exitDeathTestChild(serveWhileClientsMisbehave(c, path)); },
+                testing::ExitedWithCode(0), "")
         << "10: not listening, 11: good client not answered, 12: shutdown too slow";
 }
 
@@ -319,13 +314,8 @@ void setOpenFileLimit(rlim_t soft)
 template <typename Check> void inChildProcess(Check check, const char* stderrPattern = "")
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const int result = check();
-            const std::string removeHome = "rm -rf '" + std::string(std::getenv("HOME")) + "'";
-            _exit(std::system(removeHome.c_str()) == 0 ? result : result + 100);
-        },
-        testing::ExitedWithCode(0), stderrPattern);
+    EXPECT_EXIT({ k71test::exitDeathTestChild(check()); }, testing::ExitedWithCode(0),
+                stderrPattern);
 }
 
 std::optional<std::string> done(const std::string& line)
