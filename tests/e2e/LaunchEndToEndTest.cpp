@@ -48,7 +48,8 @@ struct Outcome
     double cpuSeconds = 0;
 };
 
-// Runs a later launch to its end; meanwhile, a moment after its start, does meanwhile.
+// Runs a later launch to its end; meanwhile, once the launch rests after its first try,
+// does meanwhile.
 Outcome launch(const std::vector<std::string>& arguments,
                const std::function<void()>& meanwhile = nullptr)
 {
@@ -56,7 +57,8 @@ Outcome launch(const std::vector<std::string>& arguments,
     e2e::ProgramProcess later(e2e::Launch{arguments, {}, false, errors});
     if (meanwhile)
     {
-        k71test::pumpFor(500);
+        EXPECT_TRUE(k71test::pumpUntil([&] { return later.pausing(); }, 3000))
+            << "the launch never paused between tries";
         meanwhile();
     }
     Outcome outcome;

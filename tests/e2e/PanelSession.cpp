@@ -146,6 +146,13 @@ std::vector<std::string> ProgramProcess::threadNames() const
     return names;
 }
 
+bool ProgramProcess::pausing() const
+{
+    return juce::File("/proc/" + juce::String(pid) + "/wchan")
+        .loadFileAsString()
+        .contains("nanosleep");
+}
+
 bool ProgramProcess::running()
 {
     if (pid < 0 || exitStatus.has_value())
