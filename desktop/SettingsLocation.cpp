@@ -112,14 +112,14 @@ std::optional<std::string> pointedTo(const std::string& path)
 }
 } // namespace
 
-juce::File settingsFolder()
+juce::File settingsFolder(const juce::String& name)
 {
     const auto home = homeBytes();
     if (!isUtf8(home))
         if (const auto folder = folderThroughDescriptor(home))
-            return folder->getChildFile(".config").getChildFile("K71 VT");
+            return folder->getChildFile(".config").getChildFile(name);
     return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("K71 VT");
+        .getChildFile(name);
 }
 
 juce::File linkedTarget(const juce::File& file)

@@ -11,8 +11,8 @@
 // through a descriptor of it, kept open for the program's life, as
 // "/proc/self/fd/<n>", a path every juce::File call can take.
 
-// The folder "K71 VT" in the user's application data folder.
-juce::File settingsFolder();
+// The folder of that name in the user's application data folder.
+juce::File settingsFolder(const juce::String& name);
 
 // The file that the symbolic links at file lead to, each relative target taken
 // from its link's folder as the system takes it; file itself when it is no

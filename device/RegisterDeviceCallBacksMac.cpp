@@ -386,7 +386,8 @@ bool hw_setSampleRate(double rate)
     if (inputStatus == outputStatus && inputRate == outputRate)
         return inputStatus == 0;
 
-    juce::Time::waitForMillisecondCounter(juce::Time::getMillisecondCounter() + 300);
+    juce::Time::waitForMillisecondCounter(juce::Time::getMillisecondCounter() +
+                                          TAVRIN_RATE_WAIT_MS);
 
     inputRate = 0.0;
     outputRate = 0.0;

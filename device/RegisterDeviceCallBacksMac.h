@@ -109,9 +109,10 @@ OSStatus myAudioObjectPropertyListenerProc(AudioObjectID object, UInt32 addressC
                                            void* context);
 
 // Sets the rate on the input, then the output device (32000 through the physical
-// format) and returns whether both then report the same nominal rate; waits 300 ms once
-// when they do not agree at once. Message thread.
+// format) and returns whether both then report the same nominal rate; waits
+// TAVRIN_RATE_WAIT_MS once when they do not agree at once. Message thread.
 bool hw_setSampleRate(double rate);
+constexpr std::uint32_t TAVRIN_RATE_WAIT_MS = 300;
 
 // --- HID command reports -------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "desktop/X11Display.h"
 #include "ipc/LaunchHandOver.h"
 #include "panel/MainComponent.h"
+#include "panel/ProgramName.h"
 #include "panel/ResetCommandLine.h"
 #include "panel/SettingsKeys.h"
 #include "platform/Backend.h"
@@ -66,7 +67,7 @@ VarneloApplication::~VarneloApplication()
 
 const juce::String VarneloApplication::getApplicationName()
 {
-    return "K71VT";
+    return programname::application;
 }
 
 const juce::String VarneloApplication::getApplicationVersion()
@@ -134,8 +135,7 @@ void VarneloApplication::initialise(const juce::String& commandLine)
 
     const bool reset = isResetCommandLine(commandLine);
 
-    auto window =
-        std::make_unique<MainWindow>(getApplicationName() + " v" + getApplicationVersion());
+    auto window = std::make_unique<MainWindow>(programname::mainWindowTitle());
     window->setUsingNativeTitleBar(true);
     auto* panel = new MainComponent();
     window->setContentOwned(panel, true);

@@ -96,9 +96,9 @@ void switchSilently(juce::Button& button, bool on)
 juce::PropertiesFile::Options panelSettingsOptions()
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "K71 VT";
+    options.applicationName = settingskeys::settingsName;
     options.filenameSuffix = ".settings";
-    options.folderName = settingsFolder().getFullPathName();
+    options.folderName = settingsFolder(settingskeys::settingsName).getFullPathName();
     options.osxLibrarySubFolder = "Application Support";
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
@@ -1048,10 +1048,11 @@ void MainComponent::runLooplineCommand(int commandID)
     case looplineSaveCommand:
     {
         // No preset is read or written; only the stored path is looked up.
+        const auto options = panelSettingsOptions();
         juce::ApplicationProperties presetProperties;
-        presetProperties.setStorageParameters(panelSettingsOptions());
+        presetProperties.setStorageParameters(options);
         presetProperties.getUserSettings()->getValue(settingskeys::looplinePresetPath,
-                                                     settingsFolder().getFullPathName());
+                                                     options.folderName);
         break;
     }
     default:

@@ -158,6 +158,6 @@ class MainComponent : public juce::Component,
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };
 
-// The settings file's options: "K71 VT.settings" in the folder "K71 VT" of
-// the user's application data folder, XML, saved 3000 ms after a change.
+// The settings file's options: settingskeys::settingsName + ".settings" in the folder
+// of that name in the user's application data folder, XML, saved 3000 ms after a change.
 juce::PropertiesFile::Options panelSettingsOptions();

@@ -16,4 +16,8 @@ constexpr const char* copyPermitted = "COPY_NONE";
 constexpr const char* windowPosition = "WindowPosition";
 // Only looked up: where the last routing preset was.
 constexpr const char* looplinePresetPath = "LastLLSettingsFilePath";
+
+// The name of the settings' folder in the user's application data folder, and of the
+// file in it before its ".settings".
+constexpr const char* settingsName = "K71 VT";
 } // namespace settingskeys

@@ -1,9 +1,7 @@
 #include "desktop/QuitSignals.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -25,9 +23,7 @@ TEST(QuitSignals, SaysSoWhenTheSignalsCannotBeCaught)
                 QuitSignals signals("K71VT", [] {});
             }
             setrlimit(RLIMIT_NOFILE, &saved);
-            // The child made a HOME of its own, and nothing else will remove it.
-            const std::string removeHome = "rm -rf '" + std::string(std::getenv("HOME")) + "'";
-            _exit(std::system(removeHome.c_str()) == 0 ? 0 : 1);
+            k71test::exitDeathTestChild(0);
         },
         testing::ExitedWithCode(0),
         "K71VT: SIGTERM and SIGHUP cannot be caught \\(pipe2: Too many open files\\); they end "

@@ -9,9 +9,9 @@ namespace
 using namespace k71test;
 
 // The wait runs until the millisecond counter has moved on this far from its start, so a
-// call that waited took at least this long and one that waited twice at least double:
-// any shorter call waited none, however loaded the machine.
-constexpr juce::uint32 rateWaitMs = 300;
+// call that waited took at least this long. Whether a call waited, and how often, the
+// count of rate reads tells: two for a first look alone, four with the look after the wait.
+constexpr juce::uint32 rateWaitMs = TAVRIN_RATE_WAIT_MS;
 
 class SeparateAudioDevices : public DeviceLink
 {
@@ -53,8 +53,7 @@ class SeparateAudioDevices : public DeviceLink
 
 TEST_F(SeparateAudioDevices, ExactlyThirtyTwoKilohertzGoesThroughThePhysicalFormat)
 {
-    juce::uint32 elapsed = 0;
-    EXPECT_TRUE(setRate(32000.0, elapsed));
+    EXPECT_TRUE(hw_setSampleRate(32000.0));
 
     const auto writes = sim::propertyWrites();
     ASSERT_EQ(writes.size(), 2u);
@@ -85,8 +84,7 @@ TEST_F(SeparateAudioDevices, OtherRatesGoThroughTheNominalRate)
     for (const double rate : {44100.0, 48000.0, 32000.000001, 31999.999999})
     {
         sim::clearRecords();
-        juce::uint32 elapsed = 0;
-        setRate(rate, elapsed);
+        hw_setSampleRate(rate);
         const auto writes = sim::propertyWrites();
         ASSERT_EQ(writes.size(), 2u) << rate;
         EXPECT_EQ(writes[0].object, input);
@@ -102,9 +100,7 @@ TEST_F(SeparateAudioDevices, OtherRatesGoThroughTheNominalRate)
 
 TEST_F(SeparateAudioDevices, AgreementReturnsTrueWithoutWaiting)
 {
-    juce::uint32 elapsed = 0;
-    EXPECT_TRUE(setRate(48000.0, elapsed));
-    EXPECT_LT(elapsed, rateWaitMs);
+    EXPECT_TRUE(hw_setSampleRate(48000.0));
     EXPECT_EQ(rateReads(), 2);
     const auto reads = sim::propertyReads();
     EXPECT_EQ(reads[0].object, input);
@@ -117,7 +113,6 @@ TEST_F(SeparateAudioDevices, LastingDisagreementWaitsOnceAndReturnsFalse)
     juce::uint32 elapsed = 0;
     EXPECT_FALSE(setRate(48000.0, elapsed));
     EXPECT_GE(elapsed, rateWaitMs);
-    EXPECT_LT(elapsed, 2 * rateWaitMs);
     EXPECT_EQ(rateReads(), 4);
 }
 
@@ -201,9 +196,8 @@ TEST_F(SeparateAudioDevices, BothRefusingAlikeStillAgree)
 {
     sim::refuseAllRates(input);
     sim::refuseAllRates(output);
-    juce::uint32 elapsed = 0;
-    EXPECT_TRUE(setRate(48000.0, elapsed));
-    EXPECT_LT(elapsed, rateWaitMs);
+    EXPECT_TRUE(hw_setSampleRate(48000.0));
+    EXPECT_EQ(rateReads(), 2);
     EXPECT_EQ(sim::nominalRate(input), 44100.0);
     for (const auto& write : sim::propertyWrites())
         EXPECT_EQ(write.status, audioStatusValueRefused);
@@ -213,9 +207,8 @@ TEST_F(SeparateAudioDevices, PartnerFollowingTheClockAgreesAtOnce)
 {
     sim::refuseAllRates(input);
     sim::setRateFollows(input, output);
-    juce::uint32 elapsed = 0;
-    EXPECT_TRUE(setRate(96000.0, elapsed));
-    EXPECT_LT(elapsed, rateWaitMs);
+    EXPECT_TRUE(hw_setSampleRate(96000.0));
+    EXPECT_EQ(rateReads(), 2);
     EXPECT_EQ(sim::nominalRate(input), 96000.0);
 }
 
@@ -223,9 +216,7 @@ TEST_F(SeparateAudioDevices, NoDevicesFailAtOnce)
 {
     gInAudioObjectID = 0;
     gOutAudioObjectID = 0;
-    juce::uint32 elapsed = 0;
-    EXPECT_FALSE(setRate(48000.0, elapsed));
-    EXPECT_LT(elapsed, rateWaitMs);
+    EXPECT_FALSE(hw_setSampleRate(48000.0));
     EXPECT_EQ(rateReads(), 2);
     for (const auto& write : sim::propertyWrites())
     {

@@ -7,6 +7,7 @@
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
 #include "support/GoldenReports.h"
+#include "panel/ProgramName.h"
 #include "support/MessageLoop.h"
 #include "support/RuntimeFolders.h"
 
@@ -29,7 +30,7 @@
 
 namespace
 {
-const std::string title = "K71VT v2.0.0.0";
+const std::string title = programname::mainWindowTitle().toStdString();
 // A launch that spins until its time is up uses about 3 s of CPU; one that waits with
 // pauses or ends at once, a small part of it. A sanitizer's runtime makes the launch's own
 // start cost about ten times as much (0.2 s on an idle machine, 1 s seen under load).
@@ -54,7 +55,8 @@ struct Outcome
     double cpuSeconds = 0;
 };
 
-// Runs a later launch to its end; meanwhile, a moment after its start, does meanwhile.
+// Runs a later launch to its end; meanwhile, once the launch rests after its first try,
+// does meanwhile.
 Outcome launch(const std::vector<std::string>& arguments,
                const std::function<void()>& meanwhile = nullptr)
 {
@@ -62,7 +64,8 @@ Outcome launch(const std::vector<std::string>& arguments,
     e2e::ProgramProcess later(e2e::Launch{arguments, {}, false, errors});
     if (meanwhile)
     {
-        k71test::pumpFor(500);
+        EXPECT_TRUE(k71test::pumpUntil([&] { return later.pausing(); }, 3000))
+            << "the launch never paused between tries";
         meanwhile();
     }
     Outcome outcome;

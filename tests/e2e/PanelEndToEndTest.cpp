@@ -5,6 +5,7 @@
 #include "ipc/InstanceLock.h"
 #include "ipc/LocalSocket.h"
 #include "panel/PanelLayout.h"
+#include "panel/ProgramName.h"
 #include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
 #include "support/PrivateXServer.h"
@@ -27,7 +28,7 @@
 namespace
 {
 
-const std::string title = "K71VT v" K71_VERSION;
+const std::string title = programname::mainWindowTitle().toStdString();
 using e2e::setting;
 constexpr int contentWidth = 320, contentHeight = 290;
 
@@ -194,7 +195,8 @@ TEST_F(PanelEndToEnd, StartsCentredAndAliveAndTheControlsReachTheDevice)
     const auto window = start(program);
     ASSERT_NE(window, 0u);
 
-    EXPECT_EQ(e2e::windowName(window), title);
+    // The application's name and the project's version.
+    EXPECT_EQ(e2e::windowName(window), "K71VT v" K71_VERSION);
     const auto frame = e2e::geometry(window);
     EXPECT_EQ(frame.width, contentWidth);
     EXPECT_EQ(frame.height, contentHeight);
@@ -698,8 +700,10 @@ TEST_F(PanelEndToEnd, DamagedOrHugeSettingsAndLeftoversOfKilledSavesGiveANormalS
         ASSERT_TRUE(folder.createDirectory());
         ASSERT_TRUE(
             e2e::settingsFile().replaceWithData(damaged.bytes.data(), damaged.bytes.size()));
-        for (const char* leftover : {"K71 VT_temp5eed.settings", "K71 VT_temp1f2e3d4c.settings"})
-            ASSERT_TRUE(folder.getChildFile(leftover).replaceWithText("<PROPERTIES>"));
+        for (const char* leftover : {"_temp5eed.settings", "_temp1f2e3d4c.settings"})
+            ASSERT_TRUE(
+                folder.getChildFile(e2e::settingsFile().getFileNameWithoutExtension() + leftover)
+                    .replaceWithText("<PROPERTIES>"));
 
         // Alive within the usual bound, with the factory switches.
         std::unique_ptr<e2e::ProgramProcess> program;

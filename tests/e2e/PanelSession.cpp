@@ -1,6 +1,7 @@
 #include "PanelSession.h"
 
 #include "ipc/LocalSocket.h"
+#include "panel/MainComponent.h"
 #include "support/MessageLoop.h"
 #include "widgets/PopupMenuLookAndFeel.h"
 
@@ -204,6 +205,13 @@ bool ProgramProcess::stopped() const
     return pid > 0 && !exitStatus && stat.fromLastOccurrenceOf(") ", false, false).startsWith("T");
 }
 
+bool ProgramProcess::pausing() const
+{
+    return juce::File("/proc/" + juce::String(pid) + "/wchan")
+        .loadFileAsString()
+        .contains("nanosleep");
+}
+
 bool ProgramProcess::running()
 {
     if (pid < 0 || exitStatus.has_value())
@@ -398,9 +406,7 @@ bool chooseMenuItem(unsigned long window, int menuIndex, bool lastItem)
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("K71 VT")
-        .getChildFile("K71 VT.settings");
+    return panelSettingsOptions().getDefaultFile();
 }
 
 std::string setting(const juce::String& key)

@@ -76,6 +76,9 @@ class ProgramProcess
     double cpuSeconds() const { return cpuUsed; }
     // The names the system shows for the process's threads, sorted.
     std::vector<std::string> threadNames() const;
+    // Whether its main thread rests in a timed sleep now, as a later launch does between
+    // its tries (the kernel names the place a thread sleeps in).
+    bool pausing() const;
 
   private:
     pid_t pid = -1;

@@ -3,6 +3,7 @@
 // status, so each round asks for a clean exit.
 #include "PanelSession.h"
 
+#include "panel/ProgramName.h"
 #include "platform/simulated/SimulatorChannel.h"
 #include "support/MessageLoop.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-const std::string title = "K71VT v" K71_VERSION;
+const std::string title = programname::mainWindowTitle().toStdString();
 
 // Changes the interface's rate back and forth as fast as the program answers, from
 // its own thread, until destroyed.

@@ -3,6 +3,7 @@
 // restored position, and the picture left after a menu.
 #include "PanelSession.h"
 
+#include "panel/ProgramName.h"
 #include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
 #include "support/PrivateWindowManager.h"
@@ -23,7 +24,7 @@
 
 namespace
 {
-const std::string title = "K71VT v" K71_VERSION;
+const std::string title = programname::mainWindowTitle().toStdString();
 using e2e::setting;
 
 struct DisplayCloser

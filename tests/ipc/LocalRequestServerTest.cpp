@@ -3,6 +3,7 @@
 // the exit status says which check failed.
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -30,7 +32,10 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t bigReplyBytes = 1024 * 1024;
 
-// The clients below run in processes of their own and use plain system calls only.
+// The clients below run in processes of their own and use plain system calls only. A
+// client says on this pipe, when it has one, that it got its first connection.
+int connectedPipe = -1;
+
 int connectTo(const std::string& path)
 {
     sockaddr_un address{};
@@ -40,10 +45,37 @@ int connectTo(const std::string& path)
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0)
+        {
+            if (connectedPipe >= 0)
+            {
+                [[maybe_unused]] const auto said = write(connectedPipe, "c", 1);
+                connectedPipe = -1;
+            }
             return fd;
+        }
         close(fd);
         usleep(10000);
     }
+}
+
+// Whether as many clients as that said on the pipe that they got connected, in time.
+bool clientsConnected(int pipeReadEnd, int count)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (int said = 0; said < count;)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{pipeReadEnd, POLLIN, 0};
+        char bytes[64];
+        if (left <= 0 || poll(&readable, 1, (int)left) <= 0)
+            return false;
+        const ssize_t n = read(pipeReadEnd, bytes, sizeof(bytes));
+        if (n <= 0)
+            return false;
+        said += (int)n;
+    }
+    return true;
 }
 
 void send(int fd, const char* text)
@@ -119,11 +151,15 @@ enum ChildFailure
 {
     notListening = 10,
     goodClientNotAnswered = 11,
-    shutdownTooSlow = 12
+    shutdownTooSlow = 12,
+    clientsNotIn = 13
 };
 
 int serveWhileClientsMisbehave(const SlowClientCase& c, const std::string& path)
 {
+    int said[2];
+    pipe2(said, O_CLOEXEC);
+    connectedPipe = said[1];
     std::vector<pid_t> clients;
     for (int i = 0; i < c.processes; ++i)
         if (const pid_t pid = fork(); pid == 0)
@@ -138,7 +174,8 @@ int serveWhileClientsMisbehave(const SlowClientCase& c, const std::string& path)
         { return line == "big" ? std::string(bigReplyBytes, 'x') + "\n" : line + " done\n"; });
     if (!server->isListening())
         result = notListening;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the clients are in
+    else if (!clientsConnected(said[0], c.processes))
+        result = clientsNotIn;
 
     for (int i = 0; i < 3 && result == 0; ++i)
         if (ipc::localsocket::request(path, "status", 3000, 64) != "status done\n")
@@ -154,6 +191,8 @@ int serveWhileClientsMisbehave(const SlowClientCase& c, const std::string& path)
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    close(said[0]);
+    close(said[1]);
     return result;
 }
 
@@ -165,15 +204,10 @@ TEST_P(LocalRequestServerSlowClients, AnswersAGoodClientMeanwhileAndStopsInTime)
 
     // The child is this program started afresh, so it may start threads of its own.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const int result = serveWhileClientsMisbehave(c, path);
-            // The child made a HOME of its own, and nothing else will remove it.
-            const std::string removeHome = "rm -rf '" + std::string(std::getenv("HOME")) + "'";
-            _exit(std::system(removeHome.c_str()) == 0 ? result : result + 100);
-        },
-        testing::ExitedWithCode(0), "")
-        << "10: not listening, 11: good client not answered, 12: shutdown too slow";
+    EXPECT_EXIT({ k71test::exitDeathTestChild(serveWhileClientsMisbehave(c, path)); },
+                testing::ExitedWithCode(0), "")
+        << "10: not listening, 11: good client not answered, 12: shutdown too slow, 13: the "
+           "clients not connected";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,13 +353,8 @@ void setOpenFileLimit(rlim_t soft)
 template <typename Check> void inChildProcess(Check check, const char* stderrPattern = "")
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const int result = check();
-            const std::string removeHome = "rm -rf '" + std::string(std::getenv("HOME")) + "'";
-            _exit(std::system(removeHome.c_str()) == 0 ? result : result + 100);
-        },
-        testing::ExitedWithCode(0), stderrPattern);
+    EXPECT_EXIT({ k71test::exitDeathTestChild(check()); }, testing::ExitedWithCode(0),
+                stderrPattern);
 }
 
 std::optional<std::string> done(const std::string& line)
@@ -337,7 +366,8 @@ enum ExhaustionFailure
 {
     noThread = 20,
     spins = 21,
-    notAnsweredAgain = 22
+    notAnsweredAgain = 22,
+    clientsNotWaiting = 23
 };
 
 // No descriptor left for the connections that wait: the thread rests instead of trying
@@ -360,6 +390,9 @@ TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeB
             const int schedstat = open((task + "/schedstat").c_str(), O_RDONLY);
             if (schedstat < 0)
                 return (int)noThread;
+            int said[2];
+            pipe2(said, O_CLOEXEC);
+            connectedPipe = said[1];
             setOpenFileLimit((rlim_t)openDescriptors());
 
             std::vector<pid_t> clients;
@@ -372,14 +405,17 @@ TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeB
                 else
                     clients.push_back(pid);
 
-            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // they wait
+            // Once each waits in the backlog.
+            int result =
+                clientsConnected(said[0], (int)clients.size()) ? 0 : (int)clientsNotWaiting;
             const long long cpuBefore = cpuNanoseconds(schedstat);
             const auto before = Clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             const long long cpu = cpuNanoseconds(schedstat) - cpuBefore;
             const auto wall =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - before);
-            int result = cpu * 10 > wall.count() ? (int)spins : 0; // spinning takes it all
+            if (result == 0 && cpu * 10 > wall.count()) // spinning takes it all
+                result = spins;
 
             setrlimit(RLIMIT_NOFILE, &saved);
             for (const pid_t pid : clients)
@@ -392,6 +428,8 @@ TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeB
                 result = notAnsweredAgain;
             server.reset();
             close(schedstat);
+            close(said[0]);
+            close(said[1]);
             return result;
         });
 }

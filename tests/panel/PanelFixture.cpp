@@ -111,9 +111,7 @@ Lines writeLines()
 
 juce::File settingsFile()
 {
-    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
-        .getChildFile("K71 VT")
-        .getChildFile("K71 VT.settings");
+    return panelSettingsOptions().getDefaultFile();
 }
 
 void PanelInWindow::SetUp()

@@ -22,7 +22,8 @@ TEST_F(PanelInWindow, SettingsFileLiesInTheUserDataFolderAsXml)
 {
     auto* settings = panel->appProperties.getUserSettings();
     EXPECT_EQ(settings->getFile(), settingsFile());
-    EXPECT_TRUE(settings->getFile().getFullPathName().contains("/.config/K71 VT/"));
+    EXPECT_EQ(settings->getFile(), juce::File::getSpecialLocation(juce::File::userHomeDirectory)
+                                       .getChildFile(".config/K71 VT/K71 VT.settings"));
 
     const auto options = panelSettingsOptions();
     EXPECT_EQ(options.millisecondsBeforeSaving, 3000);

@@ -195,7 +195,7 @@ TEST_F(SettingsDamage, LeftoversOfInterruptedSavesAreRemovedAndNothingElse)
 
     struct Entry
     {
-        const char* name;
+        juce::String name;
         enum Kind
         {
             file,
@@ -205,17 +205,20 @@ TEST_F(SettingsDamage, LeftoversOfInterruptedSavesAreRemovedAndNothingElse)
         } kind;
         bool removed;
     };
+    // Named as the framework names its temporary file when it saves this one.
+    const auto ours = [](const char* rest)
+    { return settingsFile().getFileNameWithoutExtension() + rest; };
     const Entry table[] = {
-        {"K71 VT_temp1a2b3c4d.settings", Entry::file, true},
-        {"K71 VT_tempDEADBEEF.settings", Entry::file, true},
-        {"K71 VT_temp0.settings", Entry::file, true},
-        {"K71 VT_temp.settings", Entry::file, false},
-        {"K71 VT_tempnotanumber.settings", Entry::file, false},
-        {"K71 VT_temp12.settings.bak", Entry::file, false},
+        {ours("_temp1a2b3c4d.settings"), Entry::file, true},
+        {ours("_tempDEADBEEF.settings"), Entry::file, true},
+        {ours("_temp0.settings"), Entry::file, true},
+        {ours("_temp.settings"), Entry::file, false},
+        {ours("_tempnotanumber.settings"), Entry::file, false},
+        {ours("_temp12.settings.bak"), Entry::file, false},
         {"Other_temp12.settings", Entry::file, false},
-        {"K71 VT_temp99.settings", Entry::folder, false},
-        {"K71 VT_temp77.settings", Entry::link, false},
-        {"K71 VT_temp55.settings", Entry::foreignFile, false},
+        {ours("_temp99.settings"), Entry::folder, false},
+        {ours("_temp77.settings"), Entry::link, false},
+        {ours("_temp55.settings"), Entry::foreignFile, false},
     };
     const bool asRoot = ::geteuid() == 0;
     for (const auto& entry : table)

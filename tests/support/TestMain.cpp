@@ -8,6 +8,7 @@
 // pointer or keyboard focus.
 #include "support/Backend.h"
 #include "support/PrivateXServer.h"
+#include "support/TestHome.h"
 #include "widgets/PanelTypeface.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,6 +17,8 @@
 
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace
 {
@@ -68,13 +71,23 @@ std::string makeTemporaryHome()
     return pattern;
 }
 
-void removeTree(const std::string& path)
+bool removeTree(const std::string& path)
 {
+    if (std::getenv("K71_KEEP_TEST_HOME") != nullptr)
+        return true;
     const std::string command = "rm -rf '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", path.c_str());
+    if (std::system(command.c_str()) == 0)
+        return true;
+    fprintf(stderr, "could not remove %s\n", path.c_str());
+    return false;
 }
 } // namespace
+
+void k71test::exitDeathTestChild(int status)
+{
+    const char* home = std::getenv("HOME");
+    _exit(home == nullptr || removeTree(home) ? status : status + 100);
+}
 
 int main(int argc, char** argv)
 {
@@ -110,7 +123,6 @@ int main(int argc, char** argv)
     const int result = juce::JUCEApplicationBase::main(argc, args);
 
     xServer.stop();
-    if (std::getenv("K71_KEEP_TEST_HOME") == nullptr)
-        removeTree(home);
+    removeTree(home);
     return result;
 }

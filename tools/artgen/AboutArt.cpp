@@ -54,9 +54,9 @@ void paintDeviceSketch(juce::Graphics& g, juce::Rectangle<float> box)
 juce::Image paintAboutPicture()
 {
     using namespace geometry;
-    auto image = makeCanvas(528, 212);
+    auto image = makeCanvas(aboutPicture.width, aboutPicture.height);
     juce::Graphics g(image);
-    const auto whole = juce::Rectangle<int>(0, 0, 528, 212);
+    const auto whole = image.getBounds();
     paintBrushedMetal(g, whole, colours::metal, 6);
     paintBevel(g, whole.toFloat(), 3.0f, true);
     for (auto corner : {juce::Point<float>(9.0f, 9.0f), juce::Point<float>(519.0f, 9.0f),

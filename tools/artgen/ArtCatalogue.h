@@ -11,12 +11,12 @@ namespace artgen
 struct ArtEntry
 {
     int number;
-    const char* fileName;
+    juce::String fileName;
     int width;
     int height;
     std::function<juce::Image()> paint;
 };
 
-// All 32 pictures, in number order (there is no 9 and no 20).
+// Every embedded picture.
 const std::vector<ArtEntry>& artCatalogue();
 } // namespace artgen

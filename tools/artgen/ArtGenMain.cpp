@@ -21,12 +21,12 @@ int main(int argc, char* argv[])
             !image.hasAlphaChannel())
         {
             std::fprintf(stderr, "%s: painted at the wrong size or without alpha\n",
-                         entry.fileName);
+                         entry.fileName.toRawUTF8());
             return 1;
         }
         if (!artgen::writePngFile(image, folder->getChildFile(entry.fileName)))
         {
-            std::fprintf(stderr, "cannot write %s\n", entry.fileName);
+            std::fprintf(stderr, "cannot write %s\n", entry.fileName.toRawUTF8());
             return 1;
         }
     }

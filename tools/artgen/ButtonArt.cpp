@@ -16,6 +16,8 @@ juce::Image paintButtonImage(int width, int height, const juce::String& text, Ke
 
 juce::Image paintAboutClose(bool highlighted)
 {
-    return paintButtonImage(48, 17, "CLOSE", highlighted ? KeyLight::amber : KeyLight::off);
+    const auto& picture = highlighted ? geometry::aboutCloseHighlighted : geometry::aboutClose;
+    return paintButtonImage(picture.width, picture.height, "CLOSE",
+                            highlighted ? KeyLight::amber : KeyLight::off);
 }
 } // namespace artgen

@@ -141,4 +141,21 @@ constexpr Box routingToggleRight{356, 73, 47, 30};
 constexpr Box routingNode{99, 159, 18, 18};
 constexpr Box routingWideLeft{22, 390, 155, 31};
 constexpr Box routingWideRight{189, 390, 155, 31};
+
+// The pictures no key shows: their numbers and pixel sizes. The background's size is the
+// design size, the About window and its close key take the sizes of theirs.
+struct Picture
+{
+    int number;
+    int width;
+    int height;
+};
+constexpr Picture background{panellayout::artwork::background, designWidth, designHeight};
+constexpr Picture aboutPicture{6, 528, 212};
+constexpr Picture aboutClose{7, aboutCloseButton.width, aboutCloseButton.height};
+constexpr Picture aboutCloseHighlighted{8, aboutClose.width, aboutClose.height};
+constexpr Picture routingOff{18, 524, 442};
+constexpr Picture routingOn{19, routingOff.width, routingOff.height};
+constexpr Picture thumbNormal{30, thumbWidth, thumbHeight};
+constexpr Picture thumbLinked{31, thumbWidth, thumbHeight};
 } // namespace artgen::geometry

@@ -4,6 +4,7 @@
 // the smallest, the first and the largest window size (the never-shown link
 // key left out), keys-sheet.png (every key, 4x), the About window as it shows,
 // and the routing pictures with their cut-outs marked.
+#include "ArtCatalogue.h"
 #include "PanelGeometry.h"
 #include "PngFile.h"
 
@@ -97,7 +98,8 @@ juce::Image composePanel(std::map<int, juce::Image>& images, int W, int H, bool 
 {
     juce::Image panel(juce::Image::RGB, W, H, true, juce::SoftwareImageType());
     juce::Graphics g(panel);
-    g.drawImageAt(images[23].rescaled(W, H, juce::Graphics::highResamplingQuality), 0, 0);
+    g.drawImageAt(images[background.number].rescaled(W, H, juce::Graphics::highResamplingQuality),
+                  0, 0);
 
     const float fw = (float)W, fh = (float)H;
     for (const auto& key : allButtons)
@@ -109,8 +111,9 @@ juce::Image composePanel(std::map<int, juce::Image>& images, int W, int H, bool 
     const FaderPose input{&inputGroup, inputMinDb, inputMaxDb, on ? -40.0 : 12.0, on ? -12.0 : 0.0};
     const FaderPose output{&outputGroup, outputMinDb, outputMaxDb, on ? 0.0 : -10.0,
                            on ? -30.0 : -55.0};
-    drawFaders(g, images[on ? 31 : 30], input, sx, sy, on);
-    drawFaders(g, images[on ? 31 : 30], output, sx, sy, on);
+    const auto& thumb = images[(on ? thumbLinked : thumbNormal).number];
+    drawFaders(g, thumb, input, sx, sy, on);
+    drawFaders(g, thumb, output, sx, sy, on);
 
     // The value readouts, in black as the panel draws them.
     for (int i = 0; i < 2; ++i)
@@ -150,18 +153,20 @@ juce::Image keysSheet(std::map<int, juce::Image>& images)
         ++row;
     }
     for (int state = 0; state < 2; ++state)
-        g.drawImageTransformed(images[30 + state], juce::AffineTransform::scale((float)zoom)
-                                                       .translated((float)(state * 90 * zoom + 8),
-                                                                   (float)(row * 24 * zoom + 8)));
+        g.drawImageTransformed(
+            images[(state == 0 ? thumbNormal : thumbLinked).number],
+            juce::AffineTransform::scale((float)zoom)
+                .translated((float)(state * 90 * zoom + 8), (float)(row * 24 * zoom + 8)));
     return sheet;
 }
 
 // The About window as it shows: picture, close key, grey version text.
 juce::Image aboutPreview(std::map<int, juce::Image>& images, bool closeHighlighted)
 {
-    auto about = images[6].createCopy();
+    auto about = images[aboutPicture.number].createCopy();
     juce::Graphics g(about);
-    g.drawImageAt(images[closeHighlighted ? 8 : 7], aboutCloseButton.x, aboutCloseButton.y);
+    g.drawImageAt(images[(closeHighlighted ? aboutCloseHighlighted : aboutClose).number],
+                  aboutCloseButton.x, aboutCloseButton.y);
     g.setColour(juce::Colours::grey);
     g.drawFittedText(
         "K71VT v" K71_VERSION,
@@ -173,7 +178,7 @@ juce::Image aboutPreview(std::map<int, juce::Image>& images, bool closeHighlight
 // The routing picture with the rectangles the panel cuts out of it marked.
 juce::Image routingCuts(std::map<int, juce::Image>& images, bool on)
 {
-    auto routing = images[on ? 19 : 18].createCopy();
+    auto routing = images[(on ? routingOn : routingOff).number].createCopy();
     juce::Graphics g(routing);
     g.setColour(juce::Colours::cyan);
     for (const auto& box :
@@ -194,9 +199,10 @@ int main(int argc, char* argv[])
     juce::ScopedJuceInitialiser_GUI juce;
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     auto images = loadImages(cwd.getChildFile(argv[1]));
-    if (images.size() != 32)
+    if (images.size() != artgen::artCatalogue().size())
     {
-        std::fprintf(stderr, "expected 32 images, found %d\n", (int)images.size());
+        std::fprintf(stderr, "expected %d images, found %d\n", (int)artgen::artCatalogue().size(),
+                     (int)images.size());
         return 1;
     }
     const auto out = cwd.getChildFile(argv[2]);

@@ -49,9 +49,9 @@ void paintNode(juce::Graphics& g, juce::Point<float> centre, float radius, bool 
 
 juce::Image paintRoutingMatrix(bool allOn)
 {
-    auto image = makeCanvas(524, 442);
+    auto image = makeCanvas(routingOff.width, routingOff.height);
     juce::Graphics g(image);
-    const auto whole = juce::Rectangle<int>(0, 0, 524, 442);
+    const auto whole = image.getBounds();
     paintBrushedMetal(g, whole, colours::metal.darker(0.15f), 18);
     paintBevel(g, whole.toFloat(), 3.0f, true);
 
