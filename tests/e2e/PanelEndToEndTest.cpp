@@ -9,8 +9,8 @@
 #include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
 #include "support/PrivateXServer.h"
-#include "support/ScopedEnvironment.h"
 #include "support/RuntimeFolders.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

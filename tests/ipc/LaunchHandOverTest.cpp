@@ -5,6 +5,7 @@
 #include "ipc/InstanceLock.h"
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -170,16 +171,13 @@ TEST_F(LaunchHandOver, ALaunchWithTheLockHandsOverToAnInstanceThatAnswers)
 // With no private folder at all there is no lock: the launch runs, saying so.
 TEST_F(LaunchHandOver, WithNoPrivateFolderTheLaunchRunsWithoutTheLockAndSaysSo)
 {
-    const std::string home = std::getenv("HOME"), runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string notAFolder = home + "/not-a-folder";
+    const std::string notAFolder = std::string(std::getenv("HOME")) + "/not-a-folder";
     ASSERT_TRUE(juce::File(notAFolder).replaceWithText("a file"));
-    setenv("XDG_RUNTIME_DIR", notAFolder.c_str(), 1);
-    setenv("HOME", notAFolder.c_str(), 1);
+    const k71test::ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", notAFolder);
+    const k71test::ScopedEnvironment noHome("HOME", notAFolder);
     const auto folder = ipc::localsocket::endpointFolder(appName.toStdString());
     ipc::InstanceLock lock(appName.toStdString());
     const auto decision = decide(lock);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("HOME", home.c_str(), 1);
     if (!folder.empty())
         GTEST_SKIP() << "this user's runtime folder " << folder << " is in the way";
 
