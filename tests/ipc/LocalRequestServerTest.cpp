@@ -620,3 +620,28 @@ TEST_F(LocalRequestServerCaps, SixtyFourConnectionsAtMostAndTheOldestGivesWay)
     EXPECT_EQ(std::count(replies.begin() + 4, replies.end(), "big done\n"), 61);
 }
 } // namespace
+
+namespace
+{
+// A reply may take 3 s to be taken: a client that never reads is let go then, not before.
+TEST(LocalRequestServerReply, AReplyNotTakenIsDroppedAfterThreeSeconds)
+{
+    const std::string path = ipc::localsocket::endpointPath("ServerTestApp", "reply");
+    ipc::LocalRequestServer server("k71-reply", "reply test server", path, 64,
+                                   [](const std::string&) -> std::optional<std::string>
+                                   { return std::string(bigReplyBytes, 'x') + "\n"; });
+    ASSERT_TRUE(server.isListening());
+    const int fd = connectTo(path);
+    const auto asked = Clock::now();
+    send(fd, "big\n");
+    const auto waitForLetGo = [&](std::chrono::milliseconds sinceAsked)
+    {
+        while (!letGo(fd) && Clock::now() - asked < sinceAsked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return letGo(fd);
+    };
+    EXPECT_FALSE(waitForLetGo(std::chrono::milliseconds(2500)));
+    EXPECT_TRUE(waitForLetGo(std::chrono::milliseconds(3000 + 1500)));
+    close(fd);
+}
+} // namespace
