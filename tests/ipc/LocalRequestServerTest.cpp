@@ -573,51 +573,112 @@ TEST_F(LocalRequestServerCaps, AClientHoldsFourConnectionsAndNoFifth)
         EXPECT_EQ(finish(held[i], "g\n"), "big done\n") << i;
 }
 
-// Sockets made here and connected from a process of its own, each with a half line: the
-// server tells clients apart by the process that connected, and the connections stay
-// as long as this process holds the sockets.
-void connectAsAnotherClient(const std::vector<int>& sockets, const std::string& path)
+// Clients in processes of their own, started beforehand, each waiting to connect its
+// sockets with a half line: the server tells clients apart by the process that connected.
+// The sockets are made here, so the connections stay as long as this process holds them.
+class WaitingClients
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    const pid_t client = fork();
-    if (client == 0)
+  public:
+    WaitingClients(const std::vector<std::vector<int>>& socketsOfEach, const std::string& path)
     {
-        for (const int fd : sockets)
-            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-                ::send(fd, "bi", 2, MSG_NOSIGNAL) != 2)
-                _exit(1);
-        _exit(0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        for (const auto& sockets : socketsOfEach)
+        {
+            int go[2];
+            if (pipe(go) != 0)
+                continue;
+            const pid_t pid = fork();
+            if (pid == 0)
+            {
+                close(go[1]);
+                char byte;
+                if (read(go[0], &byte, 1) != 1)
+                    _exit(2);
+                for (const int fd : sockets)
+                    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) !=
+                            0 ||
+                        ::send(fd, "bi", 2, MSG_NOSIGNAL) != 2)
+                        _exit(1);
+                _exit(0);
+            }
+            close(go[0]);
+            clients.push_back({pid, go[1]});
+        }
     }
-    int status = -1;
-    waitpid(client, &status, 0);
-    ASSERT_EQ(status, 0);
-}
+
+    ~WaitingClients()
+    {
+        for (const auto& client : clients)
+        {
+            close(client.go); // a client still waiting ends
+            if (client.pid > 0)
+                waitpid(client.pid, nullptr, 0);
+        }
+    }
+
+    std::size_t size() const { return clients.size(); }
+
+    // Lets the clients from first to before last connect, all at once; whether each did.
+    bool connect(std::size_t first, std::size_t last)
+    {
+        for (std::size_t i = first; i < last; ++i)
+            if (write(clients[i].go, "g", 1) != 1)
+                return false;
+        bool connected = true;
+        for (std::size_t i = first; i < last; ++i)
+        {
+            int status = -1;
+            connected &= waitpid(clients[i].pid, &status, 0) == clients[i].pid && status == 0;
+            clients[i].pid = -1;
+        }
+        return connected;
+    }
+
+  private:
+    struct Client
+    {
+        pid_t pid;
+        int go;
+    };
+    std::vector<Client> clients;
+};
 
 // Sixty-four connections at a time: the sixty-fifth takes the place of the one that has
-// waited longest for a whole request, the first client's.
+// waited longest for a whole request, the first client's. Its clients are made before the
+// first connects, so that all come well within the 2 s the first may wait.
 TEST_F(LocalRequestServerCaps, SixtyFourConnectionsAtMostAndTheOldestGivesWay)
 {
     ASSERT_TRUE(server.isListening());
     std::vector<int> sockets;
-    for (int i = 0; i < 65; ++i)
+    for (int i = 0; i < 64; ++i)
         sockets.push_back(socket(AF_UNIX, SOCK_STREAM, 0));
+    std::vector<std::vector<int>> socketsOfEach;
     for (int client = 0; client < 16; ++client)
-        connectAsAnotherClient({sockets.begin() + 4 * client, sockets.begin() + 4 * client + 4},
-                               path);
-    const auto sixtyFourHeld = Clock::now();
-    connectAsAnotherClient({sockets[64]}, path);
+        socketsOfEach.emplace_back(sockets.begin() + 4 * client, sockets.begin() + 4 * client + 4);
+    WaitingClients clients(socketsOfEach, path);
+    ASSERT_EQ(clients.size(), 16u);
 
+    const auto firstConnected = Clock::now();
+    ASSERT_TRUE(clients.connect(0, 1));
+    ASSERT_TRUE(clients.connect(1, 16));
+    const int last = connectTo(path); // this process: a client of its own
+    send(last, "bi");
     const auto firstClientLetGo = [&]
     { return std::count_if(sockets.begin(), sockets.begin() + 4, letGo); };
-    while (firstClientLetGo() == 0 && Clock::now() - sixtyFourHeld < std::chrono::seconds(1))
+    while (firstClientLetGo() == 0 &&
+           Clock::now() - firstConnected < std::chrono::milliseconds(1500))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::vector<std::string> replies;
     for (const int fd : sockets)
         replies.push_back(finish(fd, "g\n"));
-    EXPECT_EQ(std::count(replies.begin(), replies.begin() + 4, ""), 1);
-    EXPECT_EQ(std::count(replies.begin() + 4, replies.end(), "big done\n"), 61);
+    replies.push_back(finish(last, "g\n"));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - firstConnected);
+    EXPECT_EQ(std::count(replies.begin(), replies.begin() + 4, ""), 1) << took.count() << " ms";
+    EXPECT_EQ(std::count(replies.begin() + 4, replies.end(), "big done\n"), 61)
+        << took.count() << " ms";
 }
 } // namespace
 
@@ -634,14 +695,18 @@ TEST(LocalRequestServerReply, AReplyNotTakenIsDroppedAfterThreeSeconds)
     const int fd = connectTo(path);
     const auto asked = Clock::now();
     send(fd, "big\n");
-    const auto waitForLetGo = [&](std::chrono::milliseconds sinceAsked)
+    // The 3 s run from the reply's first bytes, which come after the request.
+    pollfd replying{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&replying, 1, 10000), 1);
+    const auto replyCame = Clock::now();
+    const auto letGoBy = [&](Clock::time_point deadline)
     {
-        while (!letGo(fd) && Clock::now() - asked < sinceAsked)
+        while (!letGo(fd) && Clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return letGo(fd);
     };
-    EXPECT_FALSE(waitForLetGo(std::chrono::milliseconds(2500)));
-    EXPECT_TRUE(waitForLetGo(std::chrono::milliseconds(3000 + 1500)));
+    EXPECT_FALSE(letGoBy(asked + std::chrono::milliseconds(2500)));
+    EXPECT_TRUE(letGoBy(replyCame + std::chrono::milliseconds(3000 + 1500)));
     close(fd);
 }
 } // namespace
