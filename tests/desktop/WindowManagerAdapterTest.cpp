@@ -82,6 +82,36 @@ class WindowManagerAdapterTest : public testing::Test
     ::Window native = 0;
 };
 
+// A size set by another client, as a window manager sets one: off the ratio by 1 px, a
+// window manager's rounding, it is kept; by 2 px it is brought back by the rule. Each
+// row starts from the one before.
+TEST_F(WindowManagerAdapterTest, ASizeOffTheRatioByMoreThanOnePixelIsBroughtBack)
+{
+    struct Row
+    {
+        int width, height;
+        juce::Rectangle<int> result;
+    };
+    const Row rows[] = {
+        {321, 290, {100, 100, 321, 290}}, // the ratio's height is 290.9
+        {322, 290, {99, 99, 322, 292}},   // 291.8
+        {322, 291, {99, 99, 322, 291}},   // the ratio's width is 321.1
+        {322, 294, {98, 97, 324, 294}},   // 324.4
+    };
+    auto before = window.getBounds();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+        XResizeWindow(other, native, (unsigned)row.width, (unsigned)row.height);
+        XSync(other, False);
+        ASSERT_TRUE(k71test::pumpUntil([&] { return window.getBounds() != before; }, 10000));
+        // What the adapter does about it is posted behind the framework's notice.
+        k71test::flushPostedMessages(10000);
+        EXPECT_EQ(window.getBounds(), row.result);
+        before = window.getBounds();
+    }
+}
+
 TEST_F(WindowManagerAdapterTest, HintsRewrittenByAnotherClientAreWrittenBack)
 {
     writeForeignHints();

@@ -113,6 +113,26 @@ std::unique_ptr<ipc::LocalRequestServer> standInEndpoint(const std::string& repl
         });
 }
 
+// A running instance that lets every request go unanswered until answerAfterMs have
+// passed since the first one came, and then takes each.
+std::unique_ptr<ipc::LocalRequestServer> slowStandInEndpoint(int answerAfterMs,
+                                                             std::atomic<int>& requests)
+{
+    auto first = std::make_shared<std::optional<juce::uint32>>();
+    return std::make_unique<ipc::LocalRequestServer>(
+        "k71-test-stand", "stand-in", ipc::localsocket::endpointPath("K71VT", "instance"), 1 << 20,
+        [first, answerAfterMs, &requests](const std::string&) -> std::optional<std::string>
+        {
+            ++requests;
+            const auto now = juce::Time::getMillisecondCounter();
+            if (!first->has_value())
+                *first = now;
+            if ((int)(now - **first) < answerAfterMs)
+                return std::nullopt;
+            return std::string("ok\n");
+        });
+}
+
 struct LaunchCase
 {
     const char* name;
@@ -127,6 +147,8 @@ struct LaunchCase
     // How many requests the stand-in endpoint may have had: one for an answer that
     // counts, a few for one retried with pauses.
     int fewestRequests = 0, mostRequests = 0;
+    // The stand-in answers only this long after the first request (with reply "ok\n").
+    std::optional<int> answerAfterMs = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& out, const LaunchCase& c)
@@ -150,7 +172,9 @@ TEST_P(LaterLaunchCases, EndsAsItMustWithoutSpinning)
     {
         lock = std::make_unique<ipc::InstanceLock>("K71VT");
         ASSERT_EQ(lock->state(), ipc::InstanceLock::State::held);
-        if (c.reply && !c.endpointLater)
+        if (c.answerAfterMs)
+            endpoint = slowStandInEndpoint(*c.answerAfterMs, requests);
+        else if (c.reply && !c.endpointLater)
             endpoint = standInEndpoint(*c.reply, requests);
     }
 
@@ -176,13 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LaterLaunchCases,
     testing::Values(
         // Ends at once: trying again cannot change these.
+        // 32768 bytes of command line are handed over; one byte more ends the launch.
+        LaunchCase{"Longest", {std::string(32768, 'a')}, true, {}, false, 0, ""},
         LaunchCase{"TooLong",
-                   {std::string(40000, 'a')},
+                   {std::string(32769, 'a')},
                    true,
                    {},
                    false,
                    1,
-                   didNotTake + "the command line is too long: 40000 bytes, at most 32768)\n"},
+                   didNotTake + "the command line is too long: 32769 bytes, at most 32768)\n"},
         LaunchCase{"RefusedByThePanel",
                    {"/DEFAULT"},
                    false,
@@ -218,7 +244,21 @@ INSTANTIATE_TEST_SUITE_P(
                    didNotTake + "it did not answer in time)\n",
                    2,
                    100},
-        LaunchCase{"EndpointComesLater", {"/DEFAULT"}, false, "ok\n", true, 0, "", 1, 1}),
+        LaunchCase{"EndpointComesLater", {"/DEFAULT"}, false, "ok\n", true, 0, "", 1, 1},
+        // The launch keeps trying for 3 s: an answer after 2 s is taken, one only after
+        // 4.5 s is not waited for (room on both sides for a loaded machine).
+        LaunchCase{
+            "AnsweredWithinThreeSeconds", {"/DEFAULT"}, false, {}, false, 0, "", 2, 100, 2000},
+        LaunchCase{"AnsweredOnlyAfterThreeSeconds",
+                   {"/DEFAULT"},
+                   false,
+                   {},
+                   false,
+                   1,
+                   didNotTake + "it did not answer in time)\n",
+                   2,
+                   100,
+                   4500}),
     [](const testing::TestParamInfo<LaunchCase>& info) { return std::string(info.param.name); });
 
 // Anything but this user's own lock file in its place: the launch says so and goes on as

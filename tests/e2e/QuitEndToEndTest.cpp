@@ -1,17 +1,23 @@
-// Quitting the real program while the interface keeps it busy (a quit probe: its name
-// holds "Quit"). Under the sanitizer builds a report ends the program with a non-zero
-// status, so each round asks for a clean exit.
+// Quitting the real program while the interface keeps it busy, and what a quit does
+// first (quit probes: their names hold "Quit"). Under the sanitizer builds a report ends
+// the program with a non-zero status, so each quit asks for a clean exit.
 #include "PanelSession.h"
 
 #include "panel/ProgramName.h"
 #include "platform/simulated/SimulatorChannel.h"
+#include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace
 {
@@ -51,7 +57,24 @@ enum class QuitBy
     closeButton,
     closeMenuItem,
     interrupt,
+    terminate,
 };
+
+std::string nameOf(QuitBy how)
+{
+    switch (how)
+    {
+    case QuitBy::closeButton:
+        return "CloseButton";
+    case QuitBy::closeMenuItem:
+        return "CloseMenuItem";
+    case QuitBy::interrupt:
+        return "Interrupt";
+    case QuitBy::terminate:
+        break;
+    }
+    return "Terminate";
+}
 
 void quit(QuitBy how, e2e::ProgramProcess& program, unsigned long window)
 {
@@ -68,6 +91,9 @@ void quit(QuitBy how, e2e::ProgramProcess& program, unsigned long window)
         break;
     case QuitBy::interrupt:
         program.sendSignal(SIGINT);
+        break;
+    case QuitBy::terminate:
+        program.sendSignal(SIGTERM);
         break;
     }
 }
@@ -109,16 +135,95 @@ INSTANTIATE_TEST_SUITE_P(Kinds, QuitUnderRateFlood,
                          testing::Values(QuitBy::closeButton, QuitBy::closeMenuItem,
                                          QuitBy::interrupt),
                          [](const testing::TestParamInfo<QuitBy>& info)
-                         {
-                             switch (info.param)
-                             {
-                             case QuitBy::closeButton:
-                                 return "CloseButton";
-                             case QuitBy::closeMenuItem:
-                                 return "CloseMenuItem";
-                             case QuitBy::interrupt:
-                                 break;
-                             }
-                             return "Interrupt";
-                         });
+                         { return nameOf(info.param); });
+
+// What happens to the entries of the settings folder and of the runtime folder, on one
+// queue and so in the order it happened: "saved <name>" when a file is put in place or
+// written, "removed <name>" when an entry goes.
+class FolderEvents
+{
+  public:
+    FolderEvents(const std::string& settingsFolder, const std::string& runtimeFolder)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        settingsWatch = inotify_add_watch(fd, settingsFolder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+        runtimeWatch = inotify_add_watch(fd, runtimeFolder.c_str(), IN_DELETE);
+    }
+    ~FolderEvents() { close(fd); }
+
+    bool watching() const { return fd >= 0 && settingsWatch >= 0 && runtimeWatch >= 0; }
+
+    // Everything so far, oldest first.
+    const std::vector<std::string>& read()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof(buffer))) > 0;)
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                seen.push_back(std::string((event->mask & IN_DELETE) != 0 ? "removed " : "saved ") +
+                               (event->len > 0 ? event->name : ""));
+                at += (ssize_t)(sizeof(inotify_event) + event->len);
+            }
+        return seen;
+    }
+
+  private:
+    int fd = -1, settingsWatch = -1, runtimeWatch = -1;
+    std::vector<std::string> seen;
+};
+
+class QuitSavesFirst : public testing::TestWithParam<QuitBy>
+{
+  protected:
+    void SetUp() override
+    {
+        e2e::prepareDisplay();
+        e2e::settingsFile().deleteFile();
+        ASSERT_TRUE(e2e::settingsFile().getParentDirectory().createDirectory());
+    }
+};
+
+// A quit takes the settings to the disk before any part of the program that others reach
+// closes: with nothing after the save able to keep them from it, and with the settings
+// there once the simulator's channel is gone.
+TEST_P(QuitSavesFirst, TheSettingsAreOnDiskBeforeTheChannelCloses)
+{
+    e2e::ProgramProcess program;
+    ASSERT_TRUE(k71test::pumpUntil([] { return e2e::reports().size() >= 8; }, 30000));
+    unsigned long window = 0;
+    ASSERT_TRUE(k71test::pumpUntil([&] { return (window = e2e::findWindow(title)) != 0; }));
+
+    FolderEvents events(e2e::settingsFile().getParentDirectory().getFullPathName().toStdString(),
+                        std::getenv("XDG_RUNTIME_DIR"));
+    ASSERT_TRUE(events.watching());
+    // A change 3 s before its own save: only the quit's save takes it to the disk in time.
+    e2e::click(window, 128, 59); // the monitoring switch
+    const auto on = k71test::golden::hexText(k71test::golden::monitoringOn);
+    ASSERT_TRUE(k71test::pumpUntil(
+        [&]
+        {
+            const auto sent = e2e::reports();
+            return std::any_of(sent.begin(), sent.end(),
+                               [&](const std::string& line)
+                               { return line.find(on) != std::string::npos; });
+        },
+        15000));
+    quit(GetParam(), program, window);
+    ASSERT_EQ(program.waitForExit(30000), 0);
+
+    const auto& seen = events.read();
+    const auto placeOf = [&](const std::string& event)
+    { return std::find(seen.begin(), seen.end(), event) - seen.begin(); };
+    const auto saved = placeOf("saved K71 VT.settings");
+    const auto channelGone = placeOf("removed K71VT.sim");
+    EXPECT_LT(channelGone, (long)seen.size()) << testing::PrintToString(seen);
+    EXPECT_LT(saved, channelGone) << testing::PrintToString(seen);
+    EXPECT_EQ(e2e::setting("MON"), "true");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, QuitSavesFirst,
+                         testing::Values(QuitBy::closeButton, QuitBy::interrupt, QuitBy::terminate),
+                         [](const testing::TestParamInfo<QuitBy>& info)
+                         { return nameOf(info.param); });
 } // namespace

@@ -588,8 +588,11 @@ TEST_F(DesktopEndToEnd, AResizeFromOutsideIsBroughtBackByTheConstrainersRule)
         const char* size;
         const char* result;
     };
-    for (const auto& row : {Case{"700 300", "480,310 640x580"}, Case{"100 100", "691,501 219x198"},
-                            Case{"1000 1000", "480,310 640x580"}})
+    // The first is off the ratio by 2 px within the limits: one more than a window manager's
+    // rounding.
+    for (const auto& row :
+         {Case{"322 290", "639,454 322x292"}, Case{"700 300", "480,310 640x580"},
+          Case{"100 100", "691,501 219x198"}, Case{"1000 1000", "480,310 640x580"}})
     {
         e2e::run("xdotool windowsize " + std::to_string(window) + " " + row.size);
         EXPECT_TRUE(k71test::pumpUntil(

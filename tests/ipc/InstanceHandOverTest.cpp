@@ -2,11 +2,15 @@
 #include "ipc/InstanceLock.h"
 #include "ipc/LocalSocket.h"
 
+#include "RawClient.h"
+
+#include "support/ChildProcess.h"
 #include "support/MessageLoop.h"
 #include "support/RuntimeFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <future>
@@ -63,19 +67,21 @@ std::string exchangeRaw(const std::string& path, const std::string& bytes)
         close(fd);
         return "<no connection>";
     }
-    send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    shutdown(fd, SHUT_WR);
-    std::string reply;
-    char chunk[256];
-    for (ssize_t n; (n = recv(fd, chunk, sizeof(chunk), 0)) > 0;)
-        reply.append(chunk, (std::size_t)n);
-    close(fd);
-    return reply;
+    return k71test::sendAndReadToTheEnd(fd, bytes);
 }
 
 std::string endpoint()
 {
     return ipc::localsocket::endpointPath(appName.toStdString(), "instance");
+}
+
+// The request line of a command line of that many bytes, each given in hex.
+std::string handOverLineOf(std::size_t bytes, const std::string& hexByte)
+{
+    std::string line = "commandline ";
+    for (std::size_t i = 0; i < bytes; ++i)
+        line += hexByte;
+    return line;
 }
 
 TEST(InstanceHandOver, DeliversWholeCommandLinesInOrderOnTheMessageThread)
@@ -104,9 +110,7 @@ TEST(InstanceHandOver, DropsMalformedAndOversizedInputAndKeepsServing)
     ASSERT_TRUE(listener.isListening());
     const std::string path = endpoint();
 
-    const std::string tooLong =
-        "commandline " +
-        std::string(2 * (ipc::InstanceHandOverListener::maxCommandLineBytes + 1), 'a');
+    const std::string tooLong = handOverLineOf(32769, "61"); // one byte beyond the limit
     // Lines the endpoint cannot read at all are dropped; a line that is no hand-over is
     // refused with the reason, so that the launch that sent it need not try again.
     const std::vector<std::pair<std::string, std::string>> malformed = {
@@ -133,6 +137,31 @@ TEST(InstanceHandOver, DropsMalformedAndOversizedInputAndKeepsServing)
     EXPECT_EQ(received.commandLines.size(), 1);
 }
 
+// 32768 bytes of command line come through; a line one byte longer is not read at all,
+// and its reading alone says it is too long.
+TEST(InstanceHandOver, TakesACommandLineOf32768BytesAndNoLonger)
+{
+    Received received;
+    ipc::InstanceHandOverListener listener(appName, received.callback());
+    ASSERT_TRUE(listener.isListening());
+    const std::string path = endpoint();
+
+    EXPECT_EQ(whileServing([&] { return exchangeRaw(path, handOverLineOf(32768, "61") + "\n"); }),
+              "ok\n");
+    EXPECT_EQ(whileServing([&] { return exchangeRaw(path, handOverLineOf(32769, "61") + "\n"); }),
+              "");
+    ASSERT_TRUE(k71test::pumpUntil([&] { return received.commandLines.size() == 1; }));
+    EXPECT_EQ(received.commandLines[0], juce::String(std::string(32768, 'a')));
+
+    std::string why;
+    EXPECT_EQ(ipc::decodeHandOver(handOverLineOf(32768, "62")),
+              juce::String(std::string(32768, 'b')));
+    EXPECT_FALSE(ipc::decodeHandOver(handOverLineOf(32769, "62"), &why).has_value());
+    EXPECT_EQ(why, "too long");
+}
+
+// A request may take 2 s to come whole: a silent connection is kept that long, then
+// dropped.
 TEST(InstanceHandOver, DropsAConnectionThatStaysSilent)
 {
     Received received;
@@ -144,13 +173,14 @@ TEST(InstanceHandOver, DropsAConnectionThatStaysSilent)
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const auto connected = juce::Time::getMillisecondCounter();
 
     char byte;
-    const bool closedByServer =
-        k71test::pumpUntil([&] { return recv(fd, &byte, 1, MSG_DONTWAIT) == 0; },
-                           ipc::LocalRequestServer::requestTimeLimitMs + 1500);
+    const auto closedByServer = [&] { return recv(fd, &byte, 1, MSG_DONTWAIT) == 0; };
+    EXPECT_FALSE(k71test::pumpUntil(closedByServer, 1500));
+    const int waited = (int)(juce::Time::getMillisecondCounter() - connected);
+    EXPECT_TRUE(k71test::pumpUntil(closedByServer, std::max(0, 2000 + 1500 - waited)));
     close(fd);
-    EXPECT_TRUE(closedByServer);
 }
 
 TEST(InstanceHandOver, StaleEndpointDoesNotStopTheNextStartButALiveOneIsKept)
@@ -203,6 +233,26 @@ TEST(InstanceHandOver, StoppedItTakesNoMoreButDeliversWhatItTook)
     EXPECT_EQ(received.commandLines[0], "taken");
 }
 
+// A message loop that is ending takes no more messages: a command line that cannot be
+// posted to it is not answered "ok", so the launch tries again and starts once this
+// instance has gone. The loop's end is the whole process's: in a child of its own.
+TEST(InstanceHandOver, ACommandLineThatCannotBePostedIsNotTaken)
+{
+    k71test::inChildProcess(
+        []
+        {
+            Received received;
+            ipc::InstanceHandOverListener listener(appName, received.callback());
+            if (!listener.isListening())
+                return 1;
+            juce::MessageManager::getInstance()->stopDispatchLoop();
+            const auto handOver = ipc::handOverToRunningInstance(appName, "/DEFAULT", 2000);
+            return handOver == ipc::HandOver::taken      ? 2
+                   : handOver != ipc::HandOver::notTaken ? 3
+                                                         : 0;
+        });
+}
+
 // What retrying cannot change is said as a refusal, with its reason.
 TEST(InstanceHandOver, RefusalsSayWhy)
 {
@@ -210,8 +260,7 @@ TEST(InstanceHandOver, RefusalsSayWhy)
     ipc::InstanceHandOverListener listener(appName, received.callback());
     ASSERT_TRUE(listener.isListening());
     std::string why;
-    const juce::String longest(
-        std::string(ipc::InstanceHandOverListener::maxCommandLineBytes, 'a'));
+    const juce::String longest(std::string(32768, 'a'));
     EXPECT_EQ(whileServing([&] { return ipc::handOverToRunningInstance(appName, longest); }),
               ipc::HandOver::taken);
     EXPECT_EQ(ipc::handOverToRunningInstance(appName, longest + "a", 3000, &why),
@@ -278,6 +327,37 @@ TEST_F(EndpointFolder, UsesAPrivateRuntimeFolderElseAPrivateFolderInTheHome)
     chmod(fallback.c_str(), 0777);
     EXPECT_EQ(ipc::localsocket::endpointFolder("App"), fallback);
     EXPECT_EQ(modeOf(fallback) & 0777, 0700u);
+}
+
+// Private means no permission at all for group and others: each bit alone makes a runtime
+// folder unusable, and is taken off the folder in the home again.
+TEST_F(EndpointFolder, EachPermissionBitOfGroupOrOthersMakesAFolderNotPrivate)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string whenUnset = ipc::localsocket::endpointFolder("App");
+    ASSERT_FALSE(whenUnset.empty());
+    const bool inTheHome = whenUnset == home + "/.App-run";
+    const std::string runtime = home + "/bit-runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ASSERT_EQ(ipc::localsocket::endpointFolder("App"), runtime);
+
+    for (const mode_t mode : {0740, 0720, 0710, 0704, 0702, 0701})
+    {
+        SCOPED_TRACE(std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) +
+                     std::to_string(mode & 7));
+        ASSERT_EQ(chmod(runtime.c_str(), mode), 0);
+        if (inTheHome)
+        {
+            ASSERT_EQ(chmod(whenUnset.c_str(), mode), 0);
+        }
+        EXPECT_EQ(ipc::localsocket::endpointFolder("App"), whenUnset);
+        EXPECT_EQ(modeOf(runtime) & 0777, mode); // not ours to narrow
+        if (inTheHome)
+        {
+            EXPECT_EQ(modeOf(whenUnset) & 0777, 0700u);
+        }
+    }
 }
 
 TEST_F(EndpointFolder, EndpointIsReachableByThisUserOnly)

@@ -3,10 +3,14 @@
 // the exit status says which check failed.
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
+#include "support/ChildProcess.h"
 #include "support/TestHome.h"
+
+#include "RawClient.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -328,6 +332,17 @@ long long cpuNanoseconds(int schedstat)
     return pread(schedstat, text, sizeof(text) - 1, 0) > 0 ? std::atoll(text) : -1;
 }
 
+// The times the thread went to sleep so far (its voluntary context switches), read through a
+// descriptor of its status file.
+long wakeUps(int status)
+{
+    char text[4096] = {};
+    if (pread(status, text, sizeof(text) - 1, 0) <= 0)
+        return -1;
+    const char* line = std::strstr(text, "\nvoluntary_ctxt_switches:");
+    return line != nullptr ? std::atol(line + std::strlen("\nvoluntary_ctxt_switches:")) : -1;
+}
+
 int openDescriptors()
 {
     int count = -1; // the folder's own
@@ -348,15 +363,6 @@ void setOpenFileLimit(rlim_t soft)
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// Runs check in a child process of its own (the descriptor limit is the whole process's)
-// and expects it to end with 0.
-template <typename Check> void inChildProcess(Check check, const char* stderrPattern = "")
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({ k71test::exitDeathTestChild(check()); }, testing::ExitedWithCode(0),
-                stderrPattern);
-}
-
 std::optional<std::string> done(const std::string& line)
 {
     return line + " done\n";
@@ -367,15 +373,19 @@ enum ExhaustionFailure
     noThread = 20,
     spins = 21,
     notAnsweredAgain = 22,
-    clientsNotWaiting = 23
+    clientsNotWaiting = 23,
+    restsTooLittle = 24,
+    restsTooLong = 25
 };
 
-// No descriptor left for the connections that wait: the thread rests instead of trying
-// again at once, and answers once descriptors come back.
+// No descriptor left for the connections that wait: the thread leaves them alone for
+// 100 ms at a time instead of trying again at once, and answers once descriptors come
+// back. Each rest is one sleep of the thread: 2 s hold 20 of them, a few more or less as
+// the machine's load delays the wake-ups; a rest half or twice as long is far outside.
 TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeBack)
 {
     const std::string path = ipc::localsocket::endpointPath("ServerTestApp", "emfile");
-    inChildProcess(
+    k71test::inChildProcess(
         [&]
         {
             rlimit saved;
@@ -388,7 +398,8 @@ TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeB
                  ++tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const int schedstat = open((task + "/schedstat").c_str(), O_RDONLY);
-            if (schedstat < 0)
+            const int status = open((task + "/status").c_str(), O_RDONLY);
+            if (schedstat < 0 || status < 0)
                 return (int)noThread;
             int said[2];
             pipe2(said, O_CLOEXEC);
@@ -409,13 +420,22 @@ TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeB
             int result =
                 clientsConnected(said[0], (int)clients.size()) ? 0 : (int)clientsNotWaiting;
             const long long cpuBefore = cpuNanoseconds(schedstat);
+            const long sleepsBefore = wakeUps(status);
             const auto before = Clock::now();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
             const long long cpu = cpuNanoseconds(schedstat) - cpuBefore;
+            const long sleeps = wakeUps(status) - sleepsBefore;
             const auto wall =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - before);
+            const long wallMs = (long)(wall.count() / 1000000);
             if (result == 0 && cpu * 10 > wall.count()) // spinning takes it all
                 result = spins;
+            if (result == 0 && sleeps > wallMs / 100 + 3)
+                result = restsTooLittle;
+            if (result == 0 && sleeps < wallMs / 150)
+                result = restsTooLong;
+            if (result != 0)
+                std::fprintf(stderr, "%ld sleeps in %ld ms\n", sleeps, wallMs);
 
             setrlimit(RLIMIT_NOFILE, &saved);
             for (const pid_t pid : clients)
@@ -430,6 +450,7 @@ TEST(LocalRequestServerOutOfDescriptors, DoesNotSpinAndAnswersAgainWhenTheyComeB
             close(schedstat);
             close(said[0]);
             close(said[1]);
+            close(status);
             return result;
         });
 }
@@ -450,7 +471,7 @@ TEST(LocalRequestServerFailure, ClosesTheEndpointAndSaysSoOnce)
     GTEST_SKIP() << "the address sanitizer's runtime needs descriptors this test takes away";
 #endif
     const std::string path = ipc::localsocket::endpointPath("ServerTestApp", "fatal");
-    inChildProcess(
+    k71test::inChildProcess(
         [&]
         {
             int captured[2];
@@ -512,5 +533,180 @@ TEST(LocalSocketListen, TheEndpointIsThisUsersOnlyAndTheUmaskIsLeftAlone)
     EXPECT_EQ(during, 0u);
     close(fd);
     unlink(path.c_str());
+}
+} // namespace
+
+namespace
+{
+// What the server answers once the half line a connection holds is finished: "" when it
+// had let the connection go.
+std::string finish(int fd, const char* rest)
+{
+    return k71test::sendAndReadToTheEnd(fd, rest);
+}
+
+bool letGo(int fd)
+{
+    pollfd watch{fd, POLLRDHUP, 0};
+    return poll(&watch, 1, 0) > 0 && (watch.revents & (POLLRDHUP | POLLHUP)) != 0;
+}
+
+class LocalRequestServerCaps : public testing::Test
+{
+  protected:
+    const std::string path = ipc::localsocket::endpointPath("ServerTestApp", "caps");
+    ipc::LocalRequestServer server{"k71-caps", "caps test server", path, 64, done};
+};
+
+// A client may hold four connections at a time; a fifth is let go at once, unanswered.
+TEST_F(LocalRequestServerCaps, AClientHoldsFourConnectionsAndNoFifth)
+{
+    ASSERT_TRUE(server.isListening());
+    std::vector<int> held;
+    for (int i = 0; i < 5; ++i)
+    {
+        held.push_back(connectTo(path));
+        send(held.back(), "bi");
+    }
+    EXPECT_EQ(finish(held[4], "g\n"), "");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(finish(held[i], "g\n"), "big done\n") << i;
+}
+
+// Clients in processes of their own, started beforehand, each waiting to connect its
+// sockets with a half line: the server tells clients apart by the process that connected.
+// The sockets are made here, so the connections stay as long as this process holds them.
+class WaitingClients
+{
+  public:
+    WaitingClients(const std::vector<std::vector<int>>& socketsOfEach, const std::string& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        for (const auto& sockets : socketsOfEach)
+        {
+            int go[2];
+            if (pipe(go) != 0)
+                continue;
+            const pid_t pid = fork();
+            if (pid == 0)
+            {
+                close(go[1]);
+                char byte;
+                if (read(go[0], &byte, 1) != 1)
+                    _exit(2);
+                for (const int fd : sockets)
+                    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) !=
+                            0 ||
+                        ::send(fd, "bi", 2, MSG_NOSIGNAL) != 2)
+                        _exit(1);
+                _exit(0);
+            }
+            close(go[0]);
+            clients.push_back({pid, go[1]});
+        }
+    }
+
+    ~WaitingClients()
+    {
+        for (const auto& client : clients)
+        {
+            close(client.go); // a client still waiting ends
+            if (client.pid > 0)
+                waitpid(client.pid, nullptr, 0);
+        }
+    }
+
+    std::size_t size() const { return clients.size(); }
+
+    // Lets the clients from first to before last connect, all at once; whether each did.
+    bool connect(std::size_t first, std::size_t last)
+    {
+        for (std::size_t i = first; i < last; ++i)
+            if (write(clients[i].go, "g", 1) != 1)
+                return false;
+        bool connected = true;
+        for (std::size_t i = first; i < last; ++i)
+        {
+            int status = -1;
+            connected &= waitpid(clients[i].pid, &status, 0) == clients[i].pid && status == 0;
+            clients[i].pid = -1;
+        }
+        return connected;
+    }
+
+  private:
+    struct Client
+    {
+        pid_t pid;
+        int go;
+    };
+    std::vector<Client> clients;
+};
+
+// Sixty-four connections at a time: the sixty-fifth takes the place of the one that has
+// waited longest for a whole request, the first client's. Its clients are made before the
+// first connects, so that all come well within the 2 s the first may wait.
+TEST_F(LocalRequestServerCaps, SixtyFourConnectionsAtMostAndTheOldestGivesWay)
+{
+    ASSERT_TRUE(server.isListening());
+    std::vector<int> sockets;
+    for (int i = 0; i < 64; ++i)
+        sockets.push_back(socket(AF_UNIX, SOCK_STREAM, 0));
+    std::vector<std::vector<int>> socketsOfEach;
+    for (int client = 0; client < 16; ++client)
+        socketsOfEach.emplace_back(sockets.begin() + 4 * client, sockets.begin() + 4 * client + 4);
+    WaitingClients clients(socketsOfEach, path);
+    ASSERT_EQ(clients.size(), 16u);
+
+    const auto firstConnected = Clock::now();
+    ASSERT_TRUE(clients.connect(0, 1));
+    ASSERT_TRUE(clients.connect(1, 16));
+    const int last = connectTo(path); // this process: a client of its own
+    send(last, "bi");
+    const auto firstClientLetGo = [&]
+    { return std::count_if(sockets.begin(), sockets.begin() + 4, letGo); };
+    while (firstClientLetGo() == 0 &&
+           Clock::now() - firstConnected < std::chrono::milliseconds(1500))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::vector<std::string> replies;
+    for (const int fd : sockets)
+        replies.push_back(finish(fd, "g\n"));
+    replies.push_back(finish(last, "g\n"));
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - firstConnected);
+    EXPECT_EQ(std::count(replies.begin(), replies.begin() + 4, ""), 1) << took.count() << " ms";
+    EXPECT_EQ(std::count(replies.begin() + 4, replies.end(), "big done\n"), 61)
+        << took.count() << " ms";
+}
+} // namespace
+
+namespace
+{
+// A reply may take 3 s to be taken: a client that never reads is let go then, not before.
+TEST(LocalRequestServerReply, AReplyNotTakenIsDroppedAfterThreeSeconds)
+{
+    const std::string path = ipc::localsocket::endpointPath("ServerTestApp", "reply");
+    ipc::LocalRequestServer server("k71-reply", "reply test server", path, 64,
+                                   [](const std::string&) -> std::optional<std::string>
+                                   { return std::string(bigReplyBytes, 'x') + "\n"; });
+    ASSERT_TRUE(server.isListening());
+    const int fd = connectTo(path);
+    const auto asked = Clock::now();
+    send(fd, "big\n");
+    // The 3 s run from the reply's first bytes, which come after the request.
+    pollfd replying{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&replying, 1, 10000), 1);
+    const auto replyCame = Clock::now();
+    const auto letGoBy = [&](Clock::time_point deadline)
+    {
+        while (!letGo(fd) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return letGo(fd);
+    };
+    EXPECT_FALSE(letGoBy(asked + std::chrono::milliseconds(2500)));
+    EXPECT_TRUE(letGoBy(replyCame + std::chrono::milliseconds(3000 + 1500)));
+    close(fd);
 }
 } // namespace

@@ -43,7 +43,8 @@ TEST_F(PanelInWindow, SavedSwitchesReachTheFileAfterThreeSeconds)
     EXPECT_EQ(settings.getValue(settingskeys::copyPermitted), "false");
 
     EXPECT_FALSE(settingsFile().existsAsFile());
-    ASSERT_TRUE(pumpUntil([] { return settingsFile().existsAsFile(); }, 6000));
+    // 3 s, with room for a loaded machine's late timer, but not for a second 3 s.
+    ASSERT_TRUE(pumpUntil([] { return settingsFile().existsAsFile(); }, 3000 + 2000));
     // The framework's save timer may run a little early, never at once.
     EXPECT_GE(juce::Time::getMillisecondCounter() - savedAt, 2500u);
     const auto stored = juce::parseXML(settingsFile());

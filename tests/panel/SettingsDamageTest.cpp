@@ -40,6 +40,15 @@ std::string entries(int count)
     return xml + "</PROPERTIES>\n";
 }
 
+// A readable file of exactly that many bytes: MON on, and one long value to fill it.
+std::string fileOfBytes(std::size_t bytes)
+{
+    const std::string head =
+        "<PROPERTIES><VALUE name=\"MON\" val=\"true\"/><VALUE name=\"BIG\" val=\"";
+    const std::string tail = "\"/></PROPERTIES>";
+    return head + std::string(bytes - head.size() - tail.size(), 'x') + tail;
+}
+
 std::string bytesOf(const juce::File& file)
 {
     juce::MemoryBlock data;
@@ -118,11 +127,9 @@ const Damage damages[] = {
     {"Garbage", std::string("\x01\x7f\xff\xfe garbage <<<\0>>>", 20), "unreadable"},
     {"WrongRoot", "<SETTINGS><VALUE name=\"MON\" val=\"true\"/></SETTINGS>", "unreadable"},
     {"Empty", "", "unreadable"},
-    {"TooManyEntries", entries(mostReadableSettingsEntries + 1), "too-large"},
-    {"TooManyBytes",
-     "<PROPERTIES><VALUE name=\"MON\" val=\"true\"/><VALUE name=\"BIG\" val=\"" +
-         std::string((size_t)largestReadableSettingsFile, 'x') + "\"/></PROPERTIES>",
-     "too-large"},
+    // One entry or one byte beyond what is read: 1000 entries, 1 MiB.
+    {"TooManyEntries", entries(1001), "too-large"},
+    {"TooManyBytes", fileOfBytes(1024 * 1024 + 1), "too-large"},
 };
 } // namespace
 
@@ -161,7 +168,7 @@ TEST_F(SettingsDamage, ReadableFilesStayAndLoadInSilence)
     for (const auto& bytes :
          {std::string("<PROPERTIES><VALUE name=\"MON\" val=\"true\"/>"
                       "<VALUE name=\"KEY_OF_A_NEWER_VERSION\" val=\"kept\"/></PROPERTIES>"),
-          entries(mostReadableSettingsEntries)})
+          entries(1000), fileOfBytes(1024 * 1024)})
     {
         write(settingsFile(), bytes);
         EXPECT_EQ(restartPanel(), "");
@@ -173,17 +180,25 @@ TEST_F(SettingsDamage, ReadableFilesStayAndLoadInSilence)
     }
 }
 
-TEST_F(SettingsDamage, OnlyTheNewestFewDamagedFilesAreKept)
+// Three of each kind: after five damaged starts, the newest three, newest first.
+TEST_F(SettingsDamage, OnlyTheNewestThreeDamagedFilesOfEachKindAreKept)
 {
-    for (int start = 1; start <= keptAsideSettingsFiles + 2; ++start)
+    const std::pair<const char*, std::function<std::string(int start)>> kinds[] = {
+        {"unreadable", [](int start) { return "damaged " + std::to_string(start); }},
+        {"too-large", [](int start) { return fileOfBytes(1024 * 1024 + (std::size_t)start); }},
+    };
+    for (const auto& [reason, damaged] : kinds)
     {
-        write(settingsFile(), "damaged " + std::to_string(start));
-        restartPanel();
+        SCOPED_TRACE(reason);
+        for (int start = 1; start <= 5; ++start)
+        {
+            write(settingsFile(), damaged(start));
+            restartPanel();
+        }
+        for (int number = 1; number <= 3; ++number)
+            EXPECT_TRUE(bytesOf(keptAside(reason, number)) == damaged(6 - number)) << number;
+        EXPECT_FALSE(keptAside(reason, 4).exists());
     }
-    for (int number = 1; number <= keptAsideSettingsFiles; ++number)
-        EXPECT_EQ(bytesOf(keptAside("unreadable", number)),
-                  "damaged " + std::to_string(keptAsideSettingsFiles + 3 - number));
-    EXPECT_FALSE(keptAside("unreadable", keptAsideSettingsFiles + 1).exists());
 }
 
 TEST_F(SettingsDamage, LeftoversOfInterruptedSavesAreRemovedAndNothingElse)
