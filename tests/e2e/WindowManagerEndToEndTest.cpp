@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <vector>
 
 // Last: its macros clash with names in the test framework.
 #include <X11/Xlib.h>
@@ -398,20 +399,30 @@ TEST_F(UnderAWindowManager, ResizesFromOutsideEndOnTheRulesAndStayThere)
     }
 }
 
+bool keptAbove(unsigned long window)
+{
+    return e2e::run("xprop -id " + std::to_string(window) + " _NET_WM_STATE")
+               .find("_NET_WM_STATE_ABOVE") != std::string::npos;
+}
+
+// The panel's window once it is (or is not) kept above others, or 0.
+unsigned long panelKeptAbove(bool above)
+{
+    unsigned long window = 0;
+    return k71test::pumpUntil(
+               [&] { return (window = e2e::findWindow(title)) != 0 && keptAbove(window) == above; },
+               15000)
+               ? window
+               : 0;
+}
+
 TEST_F(UnderAWindowManager, AlwaysOnTopKeepsThePanelAboveANewWindow)
 {
     auto window = start();
     ASSERT_NE(window, 0u);
     chooseFirstItem(window, 0); // File > Always on top
     // The framework makes the native window anew for the new stacking state.
-    ASSERT_TRUE(k71test::pumpUntil(
-        [&]
-        {
-            window = e2e::findWindow(title);
-            return window != 0 && e2e::run("xprop -id " + std::to_string(window) + " _NET_WM_STATE")
-                                          .find("_NET_WM_STATE_ABOVE") != std::string::npos;
-        },
-        15000));
+    ASSERT_NE(window = panelKeptAbove(true), 0u);
 
     auto display = openDisplay();
     const auto other = XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 500,
@@ -509,6 +520,42 @@ TEST_F(DesktopEndToEnd, TheWindowIsMappedOnceFromExecToItsFirstPicture)
         ASSERT_TRUE(shown) << seen();
         EXPECT_EQ(changes.maps, 1) << seen();
         EXPECT_EQ(changes.unmaps, 0) << seen();
+        program.reset();
+    }
+}
+
+TEST_F(DesktopEndToEnd, AlwaysOnTopSwitchesLeaveTheWindowWhereItIs)
+{
+    for (const bool managed : {false, true})
+    {
+        SCOPED_TRACE(managed ? "under a window manager" : "without a window manager");
+        k71test::PrivateWindowManager windowManager;
+        if (managed)
+        {
+            ASSERT_TRUE(windowManager.start()) << "openbox did not start";
+        }
+        auto window = start();
+        ASSERT_NE(window, 0u);
+        // Under a window manager, once it has put its frame around the window.
+        ASSERT_TRUE(k71test::pumpUntil(
+            [&] { return !managed || withFrame(window).getWidth() > e2e::geometry(window).width; },
+            15000));
+        const auto frame = withFrame(window);
+        const auto content = describe(e2e::geometry(window));
+        for (int choice = 1; choice <= 4; ++choice)
+        {
+            SCOPED_TRACE("switch " + std::to_string(choice));
+            chooseFirstItem(window, 0); // File > Always on top
+            window = panelKeptAbove(choice % 2 == 1);
+            ASSERT_NE(window, 0u);
+            ASSERT_TRUE(k71test::pumpUntil(
+                [&] {
+                    return withFrame(window) == frame && describe(e2e::geometry(window)) == content;
+                },
+                15000))
+                << frame.toString() << " holding " << content << " became "
+                << withFrame(window).toString() << " holding " << describe(e2e::geometry(window));
+        }
         program.reset();
     }
 }
