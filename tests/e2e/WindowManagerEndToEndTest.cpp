@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 // Last: its macros clash with names in the test framework.
@@ -213,6 +214,19 @@ int menuTitleCentre(int index)
     return index == 0 ? fileWidth / 2 : fileWidth + look.getMenuBarItemWidth(bar, 1, "Config") / 2;
 }
 
+// Opens a menu of the panel's bar with a click on its title; the menu's window, or 0.
+unsigned long openedMenu(unsigned long window, int menuIndex)
+{
+    // A window just put into its frame may miss the first click; click until it opens.
+    unsigned long popup = 0;
+    for (int attempt = 0; attempt < 10 && popup == 0; ++attempt)
+    {
+        e2e::click(window, menuTitleCentre(menuIndex), 10);
+        k71test::pumpUntil([&] { return (popup = e2e::findWindow("menu")) != 0; }, 1500);
+    }
+    return popup;
+}
+
 class DesktopEndToEnd : public testing::Test
 {
   protected:
@@ -244,13 +258,7 @@ class DesktopEndToEnd : public testing::Test
     // place in the window, where the pointer then rests.
     static e2e::WindowGeometry chooseFirstItem(unsigned long window, int menuIndex)
     {
-        // A window just put into its frame may miss the first click; click until it opens.
-        unsigned long popup = 0;
-        for (int attempt = 0; attempt < 10 && popup == 0; ++attempt)
-        {
-            e2e::click(window, menuTitleCentre(menuIndex), 10);
-            k71test::pumpUntil([&] { return (popup = e2e::findWindow("menu")) != 0; }, 1500);
-        }
+        const auto popup = openedMenu(window, menuIndex);
         EXPECT_NE(popup, 0u);
         const auto menu = e2e::geometry(popup);
         // A menu takes no click in its first moments; click until it has taken one.
@@ -557,6 +565,57 @@ TEST_F(DesktopEndToEnd, AlwaysOnTopSwitchesLeaveTheWindowWhereItIs)
                 << withFrame(window).toString() << " holding " << describe(e2e::geometry(window));
         }
         program.reset();
+    }
+}
+
+// The File menu's picture, opened with a click on its title and closed with Escape; the
+// pointer stays on the title.
+std::vector<unsigned long> fileMenuPicture(unsigned long window)
+{
+    const auto popup = openedMenu(window, 0);
+    // Drawn, and the same twice over.
+    std::vector<unsigned long> shown, last;
+    k71test::pumpUntil(
+        [&]
+        {
+            last = std::exchange(shown, picture(popup));
+            return shown == last && std::set<unsigned long>(shown.begin(), shown.end()).size() > 1;
+        },
+        15000);
+    e2e::run("xdotool key Escape");
+    EXPECT_TRUE(k71test::pumpUntil([] { return e2e::findWindow("menu") == 0; }, 15000));
+    return shown;
+}
+
+TEST_F(UnderAWindowManager, AlwaysOnTopsTickFollowsTheWindowManagerAndTheItemTurnsItsState)
+{
+    auto window = start();
+    ASSERT_NE(window, 0u);
+    const auto unticked = fileMenuPicture(window);
+    chooseFirstItem(window, 0);
+    ASSERT_NE(window = panelKeptAbove(true), 0u);
+    const auto ticked = fileMenuPicture(window);
+    ASSERT_FALSE(ticked.empty());
+    ASSERT_TRUE(ticked != unticked);
+
+    // Set from outside, the tick follows; the item then turns the state the other way.
+    struct Step
+    {
+        const char* wmctrl;
+        bool above;
+    };
+    for (const auto& step : {Step{"remove,above", false}, Step{"add,above", true}})
+    {
+        SCOPED_TRACE(step.wmctrl);
+        const auto& shown = step.above ? ticked : unticked;
+        const auto& turned = step.above ? unticked : ticked;
+        e2e::run("wmctrl -i -r " + std::to_string(window) + " -b " + step.wmctrl);
+        ASSERT_NE(window = panelKeptAbove(step.above), 0u);
+        ASSERT_TRUE(k71test::pumpUntil([&] { return fileMenuPicture(window) == shown; }, 15000))
+            << "the tick does not follow the window manager";
+        chooseFirstItem(window, 0);
+        ASSERT_NE(window = panelKeptAbove(!step.above), 0u) << "the item left the state as it was";
+        EXPECT_TRUE(fileMenuPicture(window) == turned) << "the tick does not follow the item";
     }
 }
 
