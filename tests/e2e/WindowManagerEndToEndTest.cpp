@@ -619,6 +619,23 @@ TEST_F(UnderAWindowManager, AlwaysOnTopsTickFollowsTheWindowManagerAndTheItemTur
     }
 }
 
+TEST_F(UnderAWindowManager, AMenuTitleOpensOnTheFirstClickAfterThePointerRested)
+{
+    const auto window = start();
+    ASSERT_NE(window, 0u);
+    fileMenuPicture(window);
+    // The user leaves the pointer on the title a while: longer than the three seconds
+    // after which the framework lets go of the window's picture.
+    k71test::pumpFor(3500);
+    e2e::run("xdotool click 1");
+    ASSERT_TRUE(k71test::pumpUntil([] { return e2e::findWindow("menu") != 0; }, 15000));
+    // Open it stays: a menu closed by the window manager's answer to the framework's next
+    // picture closes within moments.
+    k71test::pumpFor(2000);
+    EXPECT_NE(e2e::findWindow("menu"), 0u);
+    e2e::run("xdotool key Escape");
+}
+
 TEST_F(DesktopEndToEnd, AWindowStoredOffEveryScreenComesBackWhollyOnItAndOneOnItStays)
 {
     const juce::Rectangle<int> screen{0, 0, 1600, 1200}; // the test's X server
