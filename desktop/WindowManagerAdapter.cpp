@@ -1,5 +1,6 @@
 #include "desktop/WindowManagerAdapter.h"
 
+#include "desktop/AlwaysOnTopInPlace.h"
 #include "desktop/X11Display.h"
 
 #include <X11/Xatom.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include <poll.h>
 
@@ -87,10 +90,14 @@ WindowSizeHints sizeHintsFor(const juce::ComponentBoundsConstrainer& constrainer
 //==============================================================================
 // Writes the normal hints through a connection of its own, which also hears
 // every rewrite of them: the framework replaces them whenever it moves the
-// window or makes its first picture, and each time they are put back.
+// window or makes its first picture, and each time they are put back. It hears
+// the window manager's reports of the window's state there too.
 class WindowManagerAdapter::HintsWriter
 {
   public:
+    // Called on the message thread after the window manager changed the window's state.
+    std::function<void()> onStateReported;
+
     HintsWriter(juce::ResizableWindow& windowToDescribe, juce::ComponentBoundsConstrainer& rules,
                 const ContentFrame& frameOfRules)
         : window(windowToDescribe), constrainer(rules), frame(frameOfRules)
@@ -111,6 +118,7 @@ class WindowManagerAdapter::HintsWriter
                          tried.c_str());
             return;
         }
+        stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
         juce::LinuxEventLoop::registerFdCallback(ConnectionNumber(display),
                                                  [this](int) { readEvents(); });
     }
@@ -234,6 +242,20 @@ class WindowManagerAdapter::HintsWriter
         return held;
     }
 
+    // Whether the window manager keeps the window above others, as it says in the
+    // window's state; none while it does not manage the window or knows no such state.
+    std::optional<bool> reportedAbove()
+    {
+        if (display == nullptr || watched == 0)
+            return std::nullopt;
+        const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", True);
+        std::optional<bool> reported;
+        if (managerSupports(above) && managed())
+            reported = listHolds(watched, "_NET_WM_STATE", above);
+        readWhatTheRoundTripQueued();
+        return reported;
+    }
+
   private:
     // A window manager may need a while to answer; a start on a loaded machine waits for it
     // only when the window has to be placed anew.
@@ -245,26 +267,44 @@ class WindowManagerAdapter::HintsWriter
     }
 
     // Whether a window's property that lists atoms names the one wanted.
-    bool listHolds(::Window owner, const char* property, Atom wanted)
+    bool listHolds(::Window owner, const char* name, Atom wanted)
     {
-        const Atom list = XInternAtom(display, property, True);
+        const Atom list = XInternAtom(display, name, True);
         if (list == None || wanted == None)
             return false;
-        Atom type;
+        const auto atoms = property(owner, list, XA_ATOM);
+        return std::find(atoms.begin(), atoms.end(), (long)wanted) != atoms.end();
+    }
+
+    // A property of 32-bit items, empty when it is missing or of another type.
+    std::vector<long> property(::Window owner, Atom name, Atom type)
+    {
+        Atom actualType;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
-        bool found = false;
-        if (XGetWindowProperty(display, owner, list, 0, 4096, False, XA_ATOM, &type, &format,
+        std::vector<long> items;
+        if (XGetWindowProperty(display, owner, name, 0, 4096, False, type, &actualType, &format,
                                &count, &after, &data) == Success &&
-            data != nullptr && format == 32)
+            data != nullptr && format == 32 && actualType == type)
         {
-            const auto* atoms = reinterpret_cast<const Atom*>(data);
-            found = std::find(atoms, atoms + count, wanted) != atoms + count;
+            const auto* values = reinterpret_cast<const long*>(data);
+            items.assign(values, values + count);
         }
         if (data != nullptr)
             XFree(data);
-        return found;
+        return items;
+    }
+
+    // Taken on by a window manager, shown or iconic: it says so in WM_STATE. A window
+    // it has let go of keeps no state of its own.
+    bool managed()
+    {
+        const Atom wmState = XInternAtom(display, "WM_STATE", True);
+        if (wmState == None)
+            return false;
+        const auto state = property(watched, wmState, wmState);
+        return !state.empty() && (state[0] == NormalState || state[0] == IconicState);
     }
 
     // A size the adapter keeps off the ratio by a rounding is one the window manager keeps
@@ -292,24 +332,12 @@ class WindowManagerAdapter::HintsWriter
 
     std::optional<juce::BorderSize<int>> readFrame(Atom extents, double scale)
     {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::optional<juce::BorderSize<int>> frame;
-        if (XGetWindowProperty(display, watched, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
-            data != nullptr && format == 32 && count == 4)
-        {
-            // Left, right, top, bottom, in the server's pixels.
-            const auto* sizes = reinterpret_cast<const long*>(data);
-            frame =
-                juce::BorderSize<int>((int)sizes[2], (int)sizes[0], (int)sizes[3], (int)sizes[1])
-                    .multipliedBy(1.0 / scale);
-        }
-        if (data != nullptr)
-            XFree(data);
-        return frame;
+        // Left, right, top, bottom, in the server's pixels.
+        const auto sizes = property(watched, extents, XA_CARDINAL);
+        if (sizes.size() != 4)
+            return std::nullopt;
+        return juce::BorderSize<int>((int)sizes[2], (int)sizes[0], (int)sizes[3], (int)sizes[1])
+            .multipliedBy(1.0 / scale);
     }
 
     XSizeHints hintsNow(juce::ComponentPeer& peer) const
@@ -354,6 +382,7 @@ class WindowManagerAdapter::HintsWriter
     {
         // Reading the hints back can pull further events off the connection,
         // so go on until none is queued.
+        bool stateReported = false;
         while (XPending(display) > 0)
         {
             bool rewrittenByOthers = false;
@@ -361,8 +390,10 @@ class WindowManagerAdapter::HintsWriter
             {
                 XEvent event;
                 XNextEvent(display, &event);
-                if (event.type != PropertyNotify || event.xproperty.window != watched ||
-                    event.xproperty.atom != XA_WM_NORMAL_HINTS)
+                if (event.type != PropertyNotify || event.xproperty.window != watched)
+                    continue;
+                stateReported |= event.xproperty.atom == stateAtom;
+                if (event.xproperty.atom != XA_WM_NORMAL_HINTS)
                     continue;
                 // Each write makes one notice, in order: only answer the others'.
                 if (ownWritesUnseen > 0)
@@ -373,6 +404,8 @@ class WindowManagerAdapter::HintsWriter
             if (rewrittenByOthers && !current())
                 write();
         }
+        if (stateReported && onStateReported)
+            onStateReported();
     }
 
     bool current()
@@ -391,6 +424,7 @@ class WindowManagerAdapter::HintsWriter
     juce::ComponentBoundsConstrainer& constrainer;
     const ContentFrame frame;
     Display* display = nullptr;
+    Atom stateAtom = None; // _NET_WM_STATE
     ::Window watched = 0;
     int ownWritesUnseen = 0;
 };
@@ -404,12 +438,15 @@ WindowManagerAdapter::WindowManagerAdapter(juce::ResizableWindow& windowToKeep,
       hints(std::make_unique<HintsWriter>(windowToKeep, rules, frameOfRules))
 {
     window.addComponentListener(this);
+    stateToFollow.run = [this] { followReportedState(); };
+    hints->onStateReported = [this] { stateToFollow.triggerAsyncUpdate(); };
     followPeer();
 }
 
 WindowManagerAdapter::~WindowManagerAdapter()
 {
     cancelPendingUpdate();
+    stateToFollow.cancelPendingUpdate();
     window.removeComponentListener(this);
 }
 
@@ -504,4 +541,11 @@ void WindowManagerAdapter::bringBackSize()
     lastCorrected = proposed;
     accepted = wanted;
     window.setBounds(wanted);
+}
+
+void WindowManagerAdapter::followReportedState()
+{
+    const auto above = hints->reportedAbove();
+    if (above && *above != window.isAlwaysOnTop())
+        setAlwaysOnTopInPlace(window, *above);
 }

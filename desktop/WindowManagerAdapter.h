@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,7 +30,9 @@ WindowSizeHints sizeHintsFor(const juce::ComponentBoundsConstrainer& constrainer
 // rules. JUCE 7.0.5 applies the constrainer only to its own resizer and on
 // X writes size hints without the ratio (and rewrites them on its own), so
 // this keeps the window's normal hints current and brings a size that arrives
-// from outside back by the constrainer's rule.
+// from outside back by the constrainer's rule. The window's always-on-top state
+// follows the window manager's: a window made "above" from outside (its window
+// menu, a pager) is always on top for the framework too.
 class WindowManagerAdapter : private juce::ComponentListener, private juce::AsyncUpdater
 {
   public:
@@ -54,6 +57,7 @@ class WindowManagerAdapter : private juce::ComponentListener, private juce::Asyn
 
     void followPeer();
     void bringBackSize();
+    void followReportedState();
 
     juce::ResizableWindow& window;
     juce::ComponentBoundsConstrainer& constrainer;
@@ -63,6 +67,14 @@ class WindowManagerAdapter : private juce::ComponentListener, private juce::Asyn
 
     class HintsWriter;
     std::unique_ptr<HintsWriter> hints;
+
+    // What the window manager reported is acted on once its connection has been read.
+    struct Deferred : juce::AsyncUpdater
+    {
+        std::function<void()> run;
+        void handleAsyncUpdate() override { run(); }
+    };
+    Deferred stateToFollow;
 
     JUCE_DECLARE_NON_COPYABLE(WindowManagerAdapter)
 };

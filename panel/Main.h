@@ -3,6 +3,7 @@
 #include "desktop/LastWindowState.h"
 #include "desktop/QuitSignals.h"
 #include "desktop/WindowManagerAdapter.h"
+#include "desktop/WindowPictureKeeper.h"
 #include "desktop/X11DisplayLoss.h"
 #include "desktop/X11QueueWake.h"
 #include "ipc/InstanceHandOver.h"
@@ -42,6 +43,8 @@ class VarneloApplication : public juce::JUCEApplication
 
         std::unique_ptr<BorderBoundsConstrainer> boundsConstrainer;
         std::unique_ptr<WindowManagerAdapter> windowManagerAdapter;
+        // A menu of the panel's bar stays open however long the window was left alone.
+        WindowPictureKeeper pictureKeeper{*this};
 
       private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)

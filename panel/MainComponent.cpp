@@ -1,5 +1,6 @@
 #include "panel/MainComponent.h"
 
+#include "desktop/AlwaysOnTopInPlace.h"
 #include "desktop/SettingsFileCare.h"
 #include "desktop/SettingsLocation.h"
 #include "panel/DeviceAddresses.h"
@@ -948,7 +949,7 @@ void MainComponent::menuItemSelected(int menuItemID, int)
     {
     case alwaysOnTopCommand:
         if (auto* window = getParentComponent())
-            window->setAlwaysOnTop(!window->isAlwaysOnTop());
+            setAlwaysOnTopInPlace(*window, !window->isAlwaysOnTop());
         break;
     case audioSettingsCommand:
     {

@@ -328,7 +328,8 @@ bool hasFocus(unsigned long window)
 void prepareDisplay()
 {
     auto display = openDisplay();
-    for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING"})
+    for (const char* name : {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                             "_NET_WM_STATE", "_NET_WM_STATE_ABOVE"})
         XInternAtom(display.get(), name, False);
     XSync(display.get(), False);
 }

@@ -101,7 +101,8 @@ juce::Rectangle<int> withFrame(unsigned long window);
 // Whether the keyboard focus is in the window or one of its children.
 bool hasFocus(unsigned long window);
 // Makes the atoms a window manager would have made before any program starts;
-// the framework only listens for close requests whose atom existed at its start.
+// the framework only listens for close requests whose atom existed at its start, and
+// states a window asks for whose atoms exist.
 void prepareDisplay();
 void focusNothing();
 // What a window manager sends when the user clicks the window's close button.

@@ -17,6 +17,8 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 // Last: its macros clash with names in the test framework.
 #include <X11/Xlib.h>
@@ -213,6 +215,19 @@ int menuTitleCentre(int index)
     return index == 0 ? fileWidth / 2 : fileWidth + look.getMenuBarItemWidth(bar, 1, "Config") / 2;
 }
 
+// Opens a menu of the panel's bar with a click on its title; the menu's window, or 0.
+unsigned long openedMenu(unsigned long window, int menuIndex)
+{
+    // A window just put into its frame may miss the first click; click until it opens.
+    unsigned long popup = 0;
+    for (int attempt = 0; attempt < 10 && popup == 0; ++attempt)
+    {
+        e2e::click(window, menuTitleCentre(menuIndex), 10);
+        k71test::pumpUntil([&] { return (popup = e2e::findWindow("menu")) != 0; }, 1500);
+    }
+    return popup;
+}
+
 class DesktopEndToEnd : public testing::Test
 {
   protected:
@@ -244,13 +259,7 @@ class DesktopEndToEnd : public testing::Test
     // place in the window, where the pointer then rests.
     static e2e::WindowGeometry chooseFirstItem(unsigned long window, int menuIndex)
     {
-        // A window just put into its frame may miss the first click; click until it opens.
-        unsigned long popup = 0;
-        for (int attempt = 0; attempt < 10 && popup == 0; ++attempt)
-        {
-            e2e::click(window, menuTitleCentre(menuIndex), 10);
-            k71test::pumpUntil([&] { return (popup = e2e::findWindow("menu")) != 0; }, 1500);
-        }
+        const auto popup = openedMenu(window, menuIndex);
         EXPECT_NE(popup, 0u);
         const auto menu = e2e::geometry(popup);
         // A menu takes no click in its first moments; click until it has taken one.
@@ -399,20 +408,30 @@ TEST_F(UnderAWindowManager, ResizesFromOutsideEndOnTheRulesAndStayThere)
     }
 }
 
+bool keptAbove(unsigned long window)
+{
+    return e2e::run("xprop -id " + std::to_string(window) + " _NET_WM_STATE")
+               .find("_NET_WM_STATE_ABOVE") != std::string::npos;
+}
+
+// The panel's window once it is (or is not) kept above others, or 0.
+unsigned long panelKeptAbove(bool above)
+{
+    unsigned long window = 0;
+    return k71test::pumpUntil(
+               [&] { return (window = e2e::findWindow(title)) != 0 && keptAbove(window) == above; },
+               15000)
+               ? window
+               : 0;
+}
+
 TEST_F(UnderAWindowManager, AlwaysOnTopKeepsThePanelAboveANewWindow)
 {
     auto window = start();
     ASSERT_NE(window, 0u);
     chooseFirstItem(window, 0); // File > Always on top
     // The framework makes the native window anew for the new stacking state.
-    ASSERT_TRUE(k71test::pumpUntil(
-        [&]
-        {
-            window = e2e::findWindow(title);
-            return window != 0 && e2e::run("xprop -id " + std::to_string(window) + " _NET_WM_STATE")
-                                          .find("_NET_WM_STATE_ABOVE") != std::string::npos;
-        },
-        15000));
+    ASSERT_NE(window = panelKeptAbove(true), 0u);
 
     auto display = openDisplay();
     const auto other = XCreateSimpleWindow(display.get(), DefaultRootWindow(display.get()), 500,
@@ -512,6 +531,110 @@ TEST_F(DesktopEndToEnd, TheWindowIsMappedOnceFromExecToItsFirstPicture)
         EXPECT_EQ(changes.unmaps, 0) << seen();
         program.reset();
     }
+}
+
+TEST_F(DesktopEndToEnd, AlwaysOnTopSwitchesLeaveTheWindowWhereItIs)
+{
+    for (const bool managed : {false, true})
+    {
+        SCOPED_TRACE(managed ? "under a window manager" : "without a window manager");
+        k71test::PrivateWindowManager windowManager;
+        if (managed)
+        {
+            ASSERT_TRUE(windowManager.start()) << "openbox did not start";
+        }
+        auto window = start();
+        ASSERT_NE(window, 0u);
+        // Under a window manager, once it has put its frame around the window.
+        ASSERT_TRUE(k71test::pumpUntil(
+            [&] { return !managed || withFrame(window).getWidth() > e2e::geometry(window).width; },
+            15000));
+        const auto frame = withFrame(window);
+        const auto content = describe(e2e::geometry(window));
+        for (int choice = 1; choice <= 4; ++choice)
+        {
+            SCOPED_TRACE("switch " + std::to_string(choice));
+            chooseFirstItem(window, 0); // File > Always on top
+            window = panelKeptAbove(choice % 2 == 1);
+            ASSERT_NE(window, 0u);
+            ASSERT_TRUE(k71test::pumpUntil(
+                [&] {
+                    return withFrame(window) == frame && describe(e2e::geometry(window)) == content;
+                },
+                15000))
+                << frame.toString() << " holding " << content << " became "
+                << withFrame(window).toString() << " holding " << describe(e2e::geometry(window));
+        }
+        program.reset();
+    }
+}
+
+// The File menu's picture, opened with a click on its title and closed with Escape; the
+// pointer stays on the title.
+std::vector<unsigned long> fileMenuPicture(unsigned long window)
+{
+    const auto popup = openedMenu(window, 0);
+    // Drawn, and the same twice over.
+    std::vector<unsigned long> shown, last;
+    k71test::pumpUntil(
+        [&]
+        {
+            last = std::exchange(shown, picture(popup));
+            return shown == last && std::set<unsigned long>(shown.begin(), shown.end()).size() > 1;
+        },
+        15000);
+    e2e::run("xdotool key Escape");
+    EXPECT_TRUE(k71test::pumpUntil([] { return e2e::findWindow("menu") == 0; }, 15000));
+    return shown;
+}
+
+TEST_F(UnderAWindowManager, AlwaysOnTopsTickFollowsTheWindowManagerAndTheItemTurnsItsState)
+{
+    auto window = start();
+    ASSERT_NE(window, 0u);
+    const auto unticked = fileMenuPicture(window);
+    chooseFirstItem(window, 0);
+    ASSERT_NE(window = panelKeptAbove(true), 0u);
+    const auto ticked = fileMenuPicture(window);
+    ASSERT_FALSE(ticked.empty());
+    ASSERT_TRUE(ticked != unticked);
+
+    // Set from outside, the tick follows; the item then turns the state the other way.
+    struct Step
+    {
+        const char* wmctrl;
+        bool above;
+    };
+    for (const auto& step : {Step{"remove,above", false}, Step{"add,above", true}})
+    {
+        SCOPED_TRACE(step.wmctrl);
+        const auto& shown = step.above ? ticked : unticked;
+        const auto& turned = step.above ? unticked : ticked;
+        e2e::run("wmctrl -i -r " + std::to_string(window) + " -b " + step.wmctrl);
+        ASSERT_NE(window = panelKeptAbove(step.above), 0u);
+        ASSERT_TRUE(k71test::pumpUntil([&] { return fileMenuPicture(window) == shown; }, 15000))
+            << "the tick does not follow the window manager";
+        chooseFirstItem(window, 0);
+        ASSERT_NE(window = panelKeptAbove(!step.above), 0u) << "the item left the state as it was";
+        EXPECT_TRUE(fileMenuPicture(window) == turned) << "the tick does not follow the item";
+    }
+}
+
+TEST_F(UnderAWindowManager, AMenuTitleOpensOnTheFirstClickAfterThePointerRested)
+{
+    const auto window = start();
+    ASSERT_NE(window, 0u);
+    fileMenuPicture(window);
+    // The user leaves the pointer on the title a while: longer than the three seconds
+    // after which the framework lets go of the window's picture.
+    k71test::pumpFor(3500);
+    e2e::run("xdotool click 1");
+    ASSERT_TRUE(k71test::pumpUntil([] { return e2e::findWindow("menu") != 0; }, 15000));
+    // Open it stays: a menu closed by the window manager's answer to the framework's next
+    // picture closes within moments.
+    k71test::pumpFor(2000);
+    EXPECT_NE(e2e::findWindow("menu"), 0u);
+    e2e::run("xdotool key Escape");
 }
 
 TEST_F(DesktopEndToEnd, AWindowStoredOffEveryScreenComesBackWhollyOnItAndOneOnItStays)
