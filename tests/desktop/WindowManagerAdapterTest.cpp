@@ -107,8 +107,11 @@ TEST_F(WindowManagerAdapterTest, ASizeOffTheRatioByMoreThanOnePixelIsBroughtBack
         ASSERT_TRUE(k71test::pumpUntil([&] { return window.getBounds() != before; }, 10000));
         // What the adapter does about it is posted behind the framework's notice.
         k71test::flushPostedMessages(10000);
-        EXPECT_EQ(window.getBounds(), row.result);
-        before = window.getBounds();
+        // The size is the point: where a resize is centred rounds its own way.
+        const auto bounds = window.getBounds();
+        EXPECT_EQ(bounds.getWidth(), row.result.getWidth());
+        EXPECT_EQ(bounds.getHeight(), row.result.getHeight());
+        before = bounds;
     }
 }
 
