@@ -569,6 +569,27 @@ TEST_F(DesktopEndToEnd, AlwaysOnTopSwitchesLeaveTheWindowWhereItIs)
     }
 }
 
+TEST_F(UnderAWindowManager, AlwaysOnTopInFullScreenKeepsItAndThePlaceItLeavesItFor)
+{
+    // As a quit stores it under openbox, which comes back as it was stored.
+    const std::string stored = "fs 300 200 320 290 frame 20 1 5 1";
+    ASSERT_TRUE(e2e::storeWindowPosition(stored));
+    const auto fullScreen = [](unsigned long window)
+    {
+        return e2e::run("xprop -id " + std::to_string(window) + " _NET_WM_STATE")
+                   .find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos;
+    };
+    auto window = start();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(k71test::pumpUntil([&] { return fullScreen(window); }, 15000));
+    chooseFirstItem(window, 0); // File > Always on top
+    ASSERT_NE(window = panelKeptAbove(true), 0u);
+    EXPECT_TRUE(k71test::pumpUntil([&] { return fullScreen(window); }, 15000));
+    program->sendSignal(SIGTERM);
+    ASSERT_EQ(program->waitForExit(30000), 0);
+    EXPECT_EQ(setting("WindowPosition"), stored);
+}
+
 // The File menu's picture, opened with a click on its title and closed with Escape; the
 // pointer stays on the title.
 std::vector<unsigned long> fileMenuPicture(unsigned long window)
