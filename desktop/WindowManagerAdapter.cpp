@@ -243,14 +243,14 @@ class WindowManagerAdapter::HintsWriter
     }
 
     // Whether the window manager keeps the window above others, as it says in the
-    // window's state; none while it does not manage the window or knows no such state.
+    // window's state; none while it does not show the window or knows no such state.
     std::optional<bool> reportedAbove()
     {
         if (display == nullptr || watched == 0)
             return std::nullopt;
         const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", True);
         std::optional<bool> reported;
-        if (managerSupports(above) && managed())
+        if (managerSupports(above) && shown())
             reported = listHolds(watched, "_NET_WM_STATE", above);
         readWhatTheRoundTripQueued();
         return reported;
@@ -296,15 +296,16 @@ class WindowManagerAdapter::HintsWriter
         return items;
     }
 
-    // Taken on by a window manager, shown or iconic: it says so in WM_STATE. A window
-    // it has let go of keeps no state of its own.
-    bool managed()
+    // Taken on and shown by a window manager: it says so in WM_STATE. A window it has
+    // let go of keeps no state of its own; an iconic one is followed once it is shown
+    // again, a change of its state too.
+    bool shown()
     {
         const Atom wmState = XInternAtom(display, "WM_STATE", True);
         if (wmState == None)
             return false;
         const auto state = property(watched, wmState, wmState);
-        return !state.empty() && (state[0] == NormalState || state[0] == IconicState);
+        return !state.empty() && state[0] == NormalState;
     }
 
     // A size the adapter keeps off the ratio by a rounding is one the window manager keeps

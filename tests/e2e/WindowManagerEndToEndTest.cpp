@@ -641,6 +641,30 @@ TEST_F(UnderAWindowManager, AlwaysOnTopsTickFollowsTheWindowManagerAndTheItemTur
     }
 }
 
+TEST_F(UnderAWindowManager, AnIconicWindowMadeAboveStaysIconicAndFollowsOnceShown)
+{
+    auto window = start();
+    ASSERT_NE(window, 0u);
+    const auto iconic = [](unsigned long id)
+    {
+        return e2e::run("xprop -id " + std::to_string(id) + " WM_STATE").find("Iconic") !=
+               std::string::npos;
+    };
+    e2e::run("xdotool windowminimize " + std::to_string(window));
+    ASSERT_TRUE(k71test::pumpUntil([&] { return iconic(window); }, 15000));
+    e2e::run("wmctrl -i -r " + std::to_string(window) + " -b add,above");
+    ASSERT_TRUE(k71test::pumpUntil([&] { return keptAbove(window); }, 15000));
+    // The report reaches the panel within moments; the window stays as it is.
+    k71test::pumpFor(1500);
+    EXPECT_TRUE(iconic(window));
+    EXPECT_EQ(e2e::findWindow(title), 0u);
+
+    e2e::run("wmctrl -i -a " + std::to_string(window));
+    ASSERT_NE(window = panelKeptAbove(true), 0u);
+    chooseFirstItem(window, 0); // File > Always on top turns it off: it followed
+    EXPECT_NE(panelKeptAbove(false), 0u);
+}
+
 TEST_F(UnderAWindowManager, AMenuTitleOpensOnTheFirstClickAfterThePointerRested)
 {
     const auto window = start();
