@@ -609,6 +609,23 @@ std::vector<unsigned long> fileMenuPicture(unsigned long window)
     return shown;
 }
 
+// The panel's window once its File menu's picture is as wanted, or 0. The panel follows a
+// state the window manager reports with a native window made anew, so it is looked up
+// each time.
+unsigned long panelWhoseFileMenu(const std::function<bool(const std::vector<unsigned long>&)>& is)
+{
+    unsigned long window = 0;
+    return k71test::pumpUntil(
+               [&]
+               {
+                   window = e2e::findWindow(title);
+                   return window != 0 && is(fileMenuPicture(window));
+               },
+               15000)
+               ? window
+               : 0;
+}
+
 TEST_F(UnderAWindowManager, AlwaysOnTopsTickFollowsTheWindowManagerAndTheItemTurnsItsState)
 {
     auto window = start();
@@ -633,7 +650,8 @@ TEST_F(UnderAWindowManager, AlwaysOnTopsTickFollowsTheWindowManagerAndTheItemTur
         const auto& turned = step.above ? unticked : ticked;
         e2e::run("wmctrl -i -r " + std::to_string(window) + " -b " + step.wmctrl);
         ASSERT_NE(window = panelKeptAbove(step.above), 0u);
-        ASSERT_TRUE(k71test::pumpUntil([&] { return fileMenuPicture(window) == shown; }, 15000))
+        ASSERT_NE(
+            window = panelWhoseFileMenu([&](const auto& picture) { return picture == shown; }), 0u)
             << "the tick does not follow the window manager";
         chooseFirstItem(window, 0);
         ASSERT_NE(window = panelKeptAbove(!step.above), 0u) << "the item left the state as it was";
@@ -645,6 +663,7 @@ TEST_F(UnderAWindowManager, AnIconicWindowMadeAboveStaysIconicAndFollowsOnceShow
 {
     auto window = start();
     ASSERT_NE(window, 0u);
+    const auto unticked = fileMenuPicture(window);
     const auto iconic = [](unsigned long id)
     {
         return e2e::run("xprop -id " + std::to_string(id) + " WM_STATE").find("Iconic") !=
@@ -659,9 +678,12 @@ TEST_F(UnderAWindowManager, AnIconicWindowMadeAboveStaysIconicAndFollowsOnceShow
     EXPECT_TRUE(iconic(window));
     EXPECT_EQ(e2e::findWindow(title), 0u);
 
+    // Shown again, the tick follows, and the item then turns the state off.
     e2e::run("wmctrl -i -a " + std::to_string(window));
-    ASSERT_NE(window = panelKeptAbove(true), 0u);
-    chooseFirstItem(window, 0); // File > Always on top turns it off: it followed
+    ASSERT_NE(window = panelWhoseFileMenu([&](const auto& picture)
+                                          { return !picture.empty() && picture != unticked; }),
+              0u);
+    chooseFirstItem(window, 0);
     EXPECT_NE(panelKeptAbove(false), 0u);
 }
 
