@@ -9,9 +9,9 @@
 // where it already is. The window manager answers with a configure notice, and
 // the framework takes every configure notice of a window with a native title bar
 // for a drag of that bar and closes the menu open over it: a click on a menu title
-// after the pointer had rested three seconds opened the menu and closed it at once.
-// While a WindowPictureKeeper exists, the window's picture counts as used once a
-// second, with nothing painted.
+// after the pointer has rested three seconds would open the menu and close it at
+// once. While a WindowPictureKeeper exists, the window's picture counts as used once
+// a second, with nothing painted.
 class WindowPictureKeeper : private juce::Timer
 {
   public:
