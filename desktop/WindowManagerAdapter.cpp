@@ -119,6 +119,7 @@ class WindowManagerAdapter::HintsWriter
             return;
         }
         stateAtom = XInternAtom(display, "_NET_WM_STATE", False);
+        shownAtom = XInternAtom(display, "WM_STATE", False);
         juce::LinuxEventLoop::registerFdCallback(ConnectionNumber(display),
                                                  [this](int) { readEvents(); });
     }
@@ -298,13 +299,10 @@ class WindowManagerAdapter::HintsWriter
 
     // Taken on and shown by a window manager: it says so in WM_STATE. A window it has
     // let go of keeps no state of its own; an iconic one is followed once it is shown
-    // again, a change of its state too.
+    // again, when its WM_STATE changes too.
     bool shown()
     {
-        const Atom wmState = XInternAtom(display, "WM_STATE", True);
-        if (wmState == None)
-            return false;
-        const auto state = property(watched, wmState, wmState);
+        const auto state = property(watched, shownAtom, shownAtom);
         return !state.empty() && state[0] == NormalState;
     }
 
@@ -393,7 +391,9 @@ class WindowManagerAdapter::HintsWriter
                 XNextEvent(display, &event);
                 if (event.type != PropertyNotify || event.xproperty.window != watched)
                     continue;
-                stateReported |= event.xproperty.atom == stateAtom;
+                // Shown again, a window may have its new state before its WM_STATE.
+                stateReported |=
+                    event.xproperty.atom == stateAtom || event.xproperty.atom == shownAtom;
                 if (event.xproperty.atom != XA_WM_NORMAL_HINTS)
                     continue;
                 // Each write makes one notice, in order: only answer the others'.
@@ -426,6 +426,7 @@ class WindowManagerAdapter::HintsWriter
     const ContentFrame frame;
     Display* display = nullptr;
     Atom stateAtom = None; // _NET_WM_STATE
+    Atom shownAtom = None; // WM_STATE
     ::Window watched = 0;
     int ownWritesUnseen = 0;
 };
