@@ -300,28 +300,6 @@ class UnderAWindowManager : public DesktopEndToEnd
     k71test::PrivateWindowManager windowManager;
 };
 
-// The window as the user sees it: the window manager's frame around it, if it has one.
-juce::Rectangle<int> withFrame(unsigned long window)
-{
-    auto display = openDisplay();
-    ::Window outer = window, root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (XQueryTree(display.get(), outer, &root, &parent, &children, &count) && parent != root)
-    {
-        if (children != nullptr)
-            XFree(children);
-        children = nullptr;
-        outer = parent;
-    }
-    if (children != nullptr)
-        XFree(children);
-    int x, y;
-    unsigned width, height, border, depth;
-    if (!XGetGeometry(display.get(), outer, &root, &x, &y, &width, &height, &border, &depth))
-        return {};
-    return {x, y, (int)(width + 2 * border), (int)(height + 2 * border)};
-}
-
 std::string describeHints(const XSizeHints& hints)
 {
     std::ostringstream out;
@@ -400,8 +378,8 @@ TEST_F(UnderAWindowManager, ResizesFromOutsideEndOnTheRulesAndStayThere)
                 return last != before && onTheRules(now);
             },
             15000))
-            << size << ": " << seen << ", framed " << withFrame(window).toString() << ", hints "
-            << describeHints(normalHints(window));
+            << size << ": " << seen << ", framed " << e2e::withFrame(window).toString()
+            << ", hints " << describeHints(normalHints(window));
         const auto settled = e2e::geometry(window);
         k71test::pumpFor(300);
         EXPECT_EQ(describe(e2e::geometry(window)), describe(settled)) << size;
@@ -547,9 +525,10 @@ TEST_F(DesktopEndToEnd, AlwaysOnTopSwitchesLeaveTheWindowWhereItIs)
         ASSERT_NE(window, 0u);
         // Under a window manager, once it has put its frame around the window.
         ASSERT_TRUE(k71test::pumpUntil(
-            [&] { return !managed || withFrame(window).getWidth() > e2e::geometry(window).width; },
+            [&]
+            { return !managed || e2e::withFrame(window).getWidth() > e2e::geometry(window).width; },
             15000));
-        const auto frame = withFrame(window);
+        const auto frame = e2e::withFrame(window);
         const auto content = describe(e2e::geometry(window));
         for (int choice = 1; choice <= 4; ++choice)
         {
@@ -559,11 +538,13 @@ TEST_F(DesktopEndToEnd, AlwaysOnTopSwitchesLeaveTheWindowWhereItIs)
             ASSERT_NE(window, 0u);
             ASSERT_TRUE(k71test::pumpUntil(
                 [&] {
-                    return withFrame(window) == frame && describe(e2e::geometry(window)) == content;
+                    return e2e::withFrame(window) == frame &&
+                           describe(e2e::geometry(window)) == content;
                 },
                 15000))
                 << frame.toString() << " holding " << content << " became "
-                << withFrame(window).toString() << " holding " << describe(e2e::geometry(window));
+                << e2e::withFrame(window).toString() << " holding "
+                << describe(e2e::geometry(window));
         }
         program.reset();
     }
