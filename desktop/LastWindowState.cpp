@@ -1,7 +1,8 @@
 #include "desktop/LastWindowState.h"
 
-LastWindowState::LastWindowState(juce::ResizableWindow& watchedWindow)
-    : window(watchedWindow), state(watchedWindow.getWindowStateAsString())
+LastWindowState::LastWindowState(juce::ResizableWindow& watchedWindow,
+                                 WindowManagerAdapter& windowsAdapter)
+    : window(watchedWindow), adapter(windowsAdapter), state(windowsAdapter.windowState())
 {
     window.addComponentListener(this);
 }
@@ -13,5 +14,5 @@ LastWindowState::~LastWindowState()
 
 void LastWindowState::componentMovedOrResized(juce::Component&, bool, bool)
 {
-    state = window.getWindowStateAsString();
+    state = adapter.windowState();
 }

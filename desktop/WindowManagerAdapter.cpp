@@ -464,6 +464,13 @@ std::optional<juce::BorderSize<int>> WindowManagerAdapter::frameToCome()
     return peer != nullptr ? hints->frameToCome(peer->getPlatformScaleFactor()) : std::nullopt;
 }
 
+juce::String WindowManagerAdapter::windowState()
+{
+    const auto state = window.getWindowStateAsString();
+    followPeer();
+    return state;
+}
+
 void WindowManagerAdapter::followPeer()
 {
     // On X the peer uses the window's constrainer only to write size hints of

@@ -49,6 +49,13 @@ class WindowManagerAdapter : private juce::ComponentListener, private juce::Asyn
     // window manager's rounding.
     bool keepsSizeOf(juce::Rectangle<int> bounds) const;
 
+    // The window's state as juce::ResizableWindow::getWindowStateAsString writes it. JUCE
+    // 7.0.5 hands the window's constrainer to the peer there, and the peer then writes
+    // hints of its own, without the place and the ratio, on every configure notice: before
+    // the window manager has taken the window on, it would place the window itself. The
+    // peer is let go of the constrainer again at once.
+    juce::String windowState();
+
   private:
     void componentMovedOrResized(juce::Component&, bool wasMoved, bool wasResized) override;
     void componentParentHierarchyChanged(juce::Component&) override;

@@ -22,3 +22,12 @@ void WindowPictureKeeper::timerCallback()
     if (auto* peer = window.getPeer())
         peer->performAnyPendingRepaintsNow();
 }
+
+void makeFirstPicture(juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+    {
+        peer->repaint(window.getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
+}

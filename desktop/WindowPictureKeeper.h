@@ -12,6 +12,11 @@
 // after the pointer has rested three seconds would open the menu and close it at
 // once. While a WindowPictureKeeper exists, the window's picture counts as used once
 // a second, with nothing painted.
+//
+// Its first picture also moves the window to where it is, and the normal hints it
+// writes for that move carry no place for a moment. Made after the window is mapped,
+// a window manager reading the hints then would place the window itself; made
+// before, with makeFirstPicture, nothing is read but the place asked for.
 class WindowPictureKeeper : private juce::Timer
 {
   public:
@@ -25,3 +30,6 @@ class WindowPictureKeeper : private juce::Timer
 
     JUCE_DECLARE_NON_COPYABLE(WindowPictureKeeper)
 };
+
+// Makes a window's first picture now; for a window on the desktop, not yet shown.
+void makeFirstPicture(juce::Component& window);

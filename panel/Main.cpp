@@ -49,7 +49,7 @@ VarneloApplication::MainWindow::~MainWindow()
 void VarneloApplication::MainWindow::closeButtonPressed()
 {
     if (auto* panel = panelOf(this))
-        storeWindowPosition(*panel, getWindowStateAsString());
+        storeWindowPosition(*panel, windowManagerAdapter->windowState());
     if (auto* application = juce::JUCEApplication::getInstance())
         application->systemRequestedQuit();
 }
@@ -158,6 +158,9 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     // shown or not: built on the desktop, the window was mapped early, then unmapped,
     // destroyed and mapped again.
     window->addToDesktop();
+    // Before the place is set: the adapter's hints follow every move at once, so the ones
+    // the window manager reads at the map are the adapter's.
+    makeFirstPicture(*window);
     if (!restoreWindowState(*window, storedPosition, *window->windowManagerAdapter) || reset)
     {
         window->setSize(defaultWidth, defaultHeight);
@@ -165,7 +168,8 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     }
     window->setVisible(true);
     mainWindow = std::move(window);
-    lastWindowState = std::make_unique<LastWindowState>(*mainWindow);
+    lastWindowState =
+        std::make_unique<LastWindowState>(*mainWindow, *mainWindow->windowManagerAdapter);
 
     if (reset)
     {
@@ -212,7 +216,7 @@ void VarneloApplication::shutdown()
         handOverListener->stopTakingLaunches();
 
     // The settings first, into the file: nothing after this may keep them from it.
-    const auto state = mainWindow->getWindowStateAsString();
+    const auto state = mainWindow->windowManagerAdapter->windowState();
     if (auto* panel = panelOf(mainWindow.get()))
     {
         storeWindowPosition(*panel, state);

@@ -1,5 +1,6 @@
 // The adapter's own X connection, as it keeps the window's size hints.
 #include "desktop/WindowManagerAdapter.h"
+#include "desktop/LastWindowState.h"
 #include "desktop/X11Display.h"
 
 #include "support/MessageLoop.h"
@@ -181,5 +182,25 @@ TEST_F(WindowManagerAdapterTest, ASizeTheWindowManagerGivesInFullScreenIsLeftAlo
     XSync(other, False);
     EXPECT_TRUE(k71test::pumpUntil([this] { return window.getWidth() == 640; }, 10000))
         << window.getBounds().toString();
+}
+// The framework writes hints of its own, without the place and the ratio, on each
+// configure notice while its peer holds a constrainer; taking the window's state gives
+// the peer the window's. Before the window manager took the window on, those hints had
+// it placed where the manager chose.
+TEST_F(WindowManagerAdapterTest, TakingTheWindowsStateLeavesThePeerWithoutRules)
+{
+    auto* peer = window.getPeer();
+    ASSERT_EQ(peer->getConstrainer(), nullptr);
+    EXPECT_TRUE(adapter->windowState().startsWith("100 100 320 290"));
+    EXPECT_EQ(peer->getConstrainer(), nullptr);
+
+    // As the panel keeps the last state: at once, and after each move.
+    LastWindowState last(window, *adapter);
+    EXPECT_EQ(peer->getConstrainer(), nullptr);
+    XMoveWindow(other, native, 150, 120);
+    XSync(other, False);
+    ASSERT_TRUE(k71test::pumpUntil([this] { return window.getX() == 150; }, 10000));
+    EXPECT_TRUE(last.lastKnown().startsWith("150 120 320 290")) << last.lastKnown();
+    EXPECT_EQ(peer->getConstrainer(), nullptr);
 }
 } // namespace
