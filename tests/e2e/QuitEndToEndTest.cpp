@@ -7,6 +7,8 @@
 #include "platform/simulated/SimulatorChannel.h"
 #include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
+#include "support/PrivateXServer.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include <sys/inotify.h>
@@ -58,6 +61,7 @@ enum class QuitBy
     closeMenuItem,
     interrupt,
     terminate,
+    displayLost,
 };
 
 std::string nameOf(QuitBy how)
@@ -71,9 +75,11 @@ std::string nameOf(QuitBy how)
     case QuitBy::interrupt:
         return "Interrupt";
     case QuitBy::terminate:
+        return "Terminate";
+    case QuitBy::displayLost:
         break;
     }
-    return "Terminate";
+    return "DisplayLost";
 }
 
 void quit(QuitBy how, e2e::ProgramProcess& program, unsigned long window)
@@ -95,6 +101,8 @@ void quit(QuitBy how, e2e::ProgramProcess& program, unsigned long window)
     case QuitBy::terminate:
         program.sendSignal(SIGTERM);
         break;
+    case QuitBy::displayLost:
+        break; // the test ends the X server
     }
 }
 
@@ -178,16 +186,29 @@ class QuitSavesFirst : public testing::TestWithParam<QuitBy>
   protected:
     void SetUp() override
     {
+        // The session ending under the panel: its X server goes, the test's stays.
+        if (GetParam() == QuitBy::displayLost)
+        {
+            ending.emplace();
+            ASSERT_TRUE(ending->start());
+            onIt.emplace("DISPLAY", ending->display());
+        }
         e2e::prepareDisplay();
         e2e::settingsFile().deleteFile();
         ASSERT_TRUE(e2e::settingsFile().getParentDirectory().createDirectory());
     }
+
+    std::optional<k71test::PrivateXServer> ending;
+    std::optional<k71test::ScopedEnvironment> onIt;
 };
 
-// A quit takes the settings to the disk before any part of the program that others reach
-// closes: with nothing after the save able to keep them from it, and with the settings
-// there once the simulator's channel is gone.
-TEST_P(QuitSavesFirst, TheSettingsAreOnDiskBeforeTheChannelCloses)
+// A quit takes the settings to the disk before the parts of the program that others reach
+// close: with nothing after the save able to keep them from it, and with the settings
+// there once the simulator's channel is gone. A quit the panel asks for stops taking
+// hand-overs before its loop ends, so that a launch told "ok" is acted on by it, and saves
+// at the loop's end; a lost display leaves no loop to act on one, and the save comes
+// before both endpoints go.
+TEST_P(QuitSavesFirst, TheSettingsAreOnDiskBeforeTheEndpointsClose)
 {
     e2e::ProgramProcess program;
     ASSERT_TRUE(k71test::pumpUntil([] { return e2e::reports().size() >= 8; }, 30000));
@@ -210,7 +231,9 @@ TEST_P(QuitSavesFirst, TheSettingsAreOnDiskBeforeTheChannelCloses)
         },
         15000));
     quit(GetParam(), program, window);
-    ASSERT_EQ(program.waitForExit(30000), 0);
+    if (ending)
+        ending->stop();
+    EXPECT_EQ(program.waitForExit(30000), ending ? 1 : 0);
 
     const auto& seen = events.read();
     const auto placeOf = [&](const std::string& event)
@@ -219,11 +242,16 @@ TEST_P(QuitSavesFirst, TheSettingsAreOnDiskBeforeTheChannelCloses)
     const auto channelGone = placeOf("removed K71VT.sim");
     EXPECT_LT(channelGone, (long)seen.size()) << testing::PrintToString(seen);
     EXPECT_LT(saved, channelGone) << testing::PrintToString(seen);
+    if (ending)
+    {
+        EXPECT_LT(saved, placeOf("removed K71VT.instance")) << testing::PrintToString(seen);
+    }
     EXPECT_EQ(e2e::setting("MON"), "true");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, QuitSavesFirst,
-                         testing::Values(QuitBy::closeButton, QuitBy::interrupt, QuitBy::terminate),
+                         testing::Values(QuitBy::closeButton, QuitBy::interrupt, QuitBy::terminate,
+                                         QuitBy::displayLost),
                          [](const testing::TestParamInfo<QuitBy>& info)
                          { return nameOf(info.param); });
 } // namespace
