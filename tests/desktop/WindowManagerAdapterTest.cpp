@@ -4,6 +4,7 @@
 #include "desktop/X11Display.h"
 
 #include "support/MessageLoop.h"
+#include "support/XTraffic.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -32,11 +33,21 @@ class WindowManagerAdapterTest : public testing::Test
         other = XOpenDisplay(XDisplayString(frameworkDisplay()));
         ASSERT_NE(other, nullptr);
         native = (::Window)window.getPeer()->getNativeHandle();
+        XSelectInput(other, native, PropertyChangeMask);
         ASSERT_TRUE(k71test::pumpUntil([this] { return hintsAreTheAdapters(); }, 10000));
-        k71test::flushPostedMessages(10000);
-        // Not needed for the result: lets the first picture's own traffic end first, so
-        // that nothing but what the test does reaches the adapter's connection.
-        k71test::pumpFor(300);
+        // The first picture's own traffic ends first, so that nothing but what the test does
+        // reaches the adapter's connection: the framework's connection is quiet, and twice
+        // in a row no rewrite of the hints comes while they are the adapter's.
+        int quietRounds = 0;
+        ASSERT_TRUE(k71test::pumpUntil(
+            [this, &quietRounds]
+            {
+                const bool quiet = k71test::frameworkTrafficEnded(frameworkDisplay(), window) &&
+                                   !hintsRewritten() && hintsAreTheAdapters();
+                quietRounds = quiet ? quietRounds + 1 : 0;
+                return quietRounds == 2;
+            },
+            10000));
     }
 
     void TearDown() override
@@ -63,6 +74,21 @@ class WindowManagerAdapterTest : public testing::Test
         if (!XGetWMNormalHints(other, native, &hints, &supplied) || (hints.flags & PAspect) == 0)
             return std::nullopt;
         return hints;
+    }
+
+    // Whether the hints were written since the last look, by anyone.
+    bool hintsRewritten()
+    {
+        XSync(other, False);
+        bool rewritten = false;
+        while (XPending(other) > 0)
+        {
+            XEvent event;
+            XNextEvent(other, &event);
+            rewritten = rewritten || (event.type == PropertyNotify &&
+                                      event.xproperty.atom == XA_WM_NORMAL_HINTS);
+        }
+        return rewritten;
     }
 
     // Hints such as another client writes: no ratio and no limits of the window's own.

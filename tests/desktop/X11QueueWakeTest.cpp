@@ -2,6 +2,7 @@
 #include "desktop/X11Display.h"
 
 #include "support/MessageLoop.h"
+#include "support/XTraffic.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -87,10 +88,10 @@ class X11QueueWakeTest : public testing::TestWithParam<QueuedInputCase>
             },
             10000));
         ASSERT_TRUE(k71test::pumpUntil([this] { return window.paints > 0; }, 10000));
-        k71test::flushPostedMessages(10000);
-        // Not needed for the result: lets the first picture's own traffic end first, so
-        // that nothing but the event sent wakes the loop.
-        k71test::pumpFor(300);
+        // The first picture's own traffic ends first, so that nothing but the event sent
+        // wakes the loop.
+        ASSERT_TRUE(k71test::pumpUntil(
+            [this] { return k71test::frameworkTrafficEnded(frameworkDisplay(), window); }, 10000));
     }
 
     void TearDown() override
