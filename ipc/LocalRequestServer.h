@@ -30,8 +30,8 @@ class LocalRequestServer : private juce::Thread
     // The reply to a request, or nullopt to drop it without one.
     using Handler = std::function<std::optional<std::string>(const std::string& requestLine)>;
 
-    // description names the endpoint in the one line on stderr that says it could
-    // not be made.
+    // description names the endpoint in what the server says on stderr: that it cannot be
+    // made, or that a failure stopped it.
     LocalRequestServer(const juce::String& threadName, const std::string& description,
                        std::string endpointPath, std::size_t maxRequestBytes, Handler handler);
     // Returns once the thread has seen the wake-up pipe; the thread is never killed.

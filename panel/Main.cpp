@@ -155,8 +155,8 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     window->setResizable(true, true);
     // The native window is made here, once, with its final styles. JUCE 7.0.5 on X makes a
     // new one for each style change of a window on the desktop and maps it (its toFront),
-    // shown or not: built on the desktop, the window was mapped early, then unmapped,
-    // destroyed and mapped again.
+    // shown or not: a window put on the desktop before its styles are set is mapped before
+    // it is shown, then unmapped, destroyed and mapped again.
     window->addToDesktop();
     // Before the place is set: the adapter's hints follow every move at once, so the ones
     // the window manager reads at the map are the adapter's.

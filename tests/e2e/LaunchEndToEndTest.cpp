@@ -33,7 +33,7 @@ namespace
 const std::string title = programname::mainWindowTitle().toStdString();
 // A launch that spins until its time is up uses about 3 s of CPU; one that waits with
 // pauses or ends at once, a small part of it. A sanitizer's runtime makes the launch's own
-// start cost about ten times as much (0.2 s on an idle machine, 1 s seen under load).
+// start cost about ten times as much: 0.2 s on an idle machine, up to 1 s under load.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double cpuBoundSeconds = 2.0;
 #else

@@ -38,7 +38,7 @@ bool writePngFile(const juce::Image& image, const juce::File& file)
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     // Unfiltered rows, packed hard: the panel decodes these at every start,
-    // and undoing the row filters was most of that work.
+    // and undoing row filters would be most of that work.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
