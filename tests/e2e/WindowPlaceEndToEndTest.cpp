@@ -3,6 +3,7 @@
 // place before full screen when the window manager ends it.
 #include "PanelSession.h"
 
+#include "panel/ProgramName.h"
 #include "support/MessageLoop.h"
 #include "support/PrivateWindowManager.h"
 
@@ -14,7 +15,7 @@
 
 namespace
 {
-const std::string title = "K71VT v" K71_VERSION;
+const std::string title = programname::mainWindowTitle().toStdString();
 const juce::Rectangle<int> screen{0, 0, 1600, 1200}; // the test's X server
 using Kind = k71test::PrivateWindowManager::Kind;
 
