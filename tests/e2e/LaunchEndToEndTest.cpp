@@ -6,8 +6,8 @@
 #include "ipc/InstanceLock.h"
 #include "ipc/LocalRequestServer.h"
 #include "ipc/LocalSocket.h"
-#include "support/GoldenReports.h"
 #include "panel/ProgramName.h"
+#include "support/GoldenReports.h"
 #include "support/MessageLoop.h"
 #include "support/RuntimeFolders.h"
 
