@@ -1,5 +1,7 @@
 #include "ipc/LaunchHandOver.h"
 
+#include "ipc/Deadline.h"
+
 #include "ipc/InstanceHandOver.h"
 
 #include <algorithm>
@@ -15,13 +17,6 @@ constexpr auto retryPause = std::chrono::milliseconds(50);
 // A try that reaches the running instance leaves it time to answer: none starts in the
 // last moments, where it could only end as sent but unanswered.
 constexpr auto leastTimeToAnswer = std::chrono::milliseconds(200);
-
-int millisecondsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? (int)left : 0;
-}
 } // namespace
 
 LaunchRole handOverOrRun(InstanceLock& lock, const juce::String& applicationName,

@@ -1,5 +1,7 @@
 #include "ipc/LocalSocket.h"
 
+#include "ipc/Deadline.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -158,13 +160,6 @@ int connectOnce(const sockaddr_un& address)
     close(fd);
     errno = error;
     return -1;
-}
-
-int millisecondsLeft(Clock::time_point deadline)
-{
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left > 0 ? (int)left : 0;
 }
 
 // Waits until fd is ready for events; false when the deadline passed first.
