@@ -1,5 +1,7 @@
 #include "panel/AboutWindow.h"
 
+#include "panel/ProgramName.h"
+
 #include "resources/BinaryData.h"
 
 #include <cstring>
@@ -8,7 +10,7 @@ namespace
 {
 juce::String composeVersionText()
 {
-    juce::String text("K71VT");
+    juce::String text(programname::application);
     text << " v";
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         text << application->getApplicationVersion();

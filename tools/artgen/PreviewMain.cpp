@@ -7,6 +7,7 @@
 #include "ArtCatalogue.h"
 #include "PanelGeometry.h"
 #include "PngFile.h"
+#include "panel/ProgramName.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -169,7 +170,7 @@ juce::Image aboutPreview(std::map<int, juce::Image>& images, bool closeHighlight
                   aboutCloseButton.x, aboutCloseButton.y);
     g.setColour(juce::Colours::grey);
     g.drawFittedText(
-        "K71VT v" K71_VERSION,
+        juce::String(programname::application) + " v" + K71_VERSION,
         {aboutVersionText.x, aboutVersionText.y, aboutVersionText.width, aboutVersionText.height},
         juce::Justification::left, 1);
     return about;
