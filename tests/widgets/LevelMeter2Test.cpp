@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
+#include "desktop/X11Display.h"
 #include "support/TestNames.h"
+#include "support/XTraffic.h"
 
 #include "widgets/LevelMeter2.h"
 
@@ -94,15 +96,12 @@ TEST(LevelMeter, RepaintsOnEveryTickWithASourceAndNeverWithout)
     meter.currentLevel = 5;
     widgettest::OnDesktop shown(meter, {100, 100});
     k71test::pumpUntil([&] { return meter.paints > 0; }, 2000);
-    // Let the window's own first exposures pass before counting.
-    for (int tries = 0; tries < 10 && meter.paints > 0; ++tries)
-    {
-        meter.paints = 0;
-        k71test::pumpFor(150);
-    }
+    // The window's own exposures first: none may come while the ticks are counted.
+    ASSERT_TRUE(k71test::pumpUntil(
+        [&] { return k71test::frameworkTrafficEnded(frameworkDisplay(), meter); }, 10000));
 
     meter.paints = 0;
-    k71test::pumpFor(400);
+    k71test::pumpFor(400); // a few ticks
     EXPECT_EQ(meter.paints, 0);
     EXPECT_EQ(meter.currentLevel, 5);
 
