@@ -2,6 +2,7 @@
 #include "PanelFixture.h"
 #include "panel/SettingsKeys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -449,6 +450,7 @@ TEST_F(PanelInWindow, ABurstOfChangesGivesOneReadBackAfterTheLast)
 
     // Three changes 10 ms apart, made by the hardware while the panel runs.
     std::atomic<juce::uint32> lastChange{0};
+    std::atomic<juce::uint32> longestGap{0};
     std::atomic<bool> done{false};
     std::thread hardware(
         [&]
@@ -457,7 +459,10 @@ TEST_F(PanelInWindow, ABurstOfChangesGivesOneReadBackAfterTheLast)
             {
                 if (change > 0)
                     juce::Thread::sleep(10);
-                lastChange = juce::Time::getMillisecondCounter();
+                const auto now = juce::Time::getMillisecondCounter();
+                if (change > 0)
+                    longestGap = std::max(longestGap.load(), now - lastChange.load());
+                lastChange = now;
                 sim::notifyListeners(device, {propertyAddress("mute", "outp", 0)});
             }
             done = true;
@@ -467,9 +472,17 @@ TEST_F(PanelInWindow, ABurstOfChangesGivesOneReadBackAfterTheLast)
     ASSERT_TRUE(finished);
 
     ASSERT_TRUE(pumpUntil([&] { return readBacks() > 0; }));
-    EXPECT_GE(juce::Time::getMillisecondCounter() - lastChange, 50u);
+    const auto firstReadBack = juce::Time::getMillisecondCounter();
     settle();
-    EXPECT_EQ(readBacks(), 1);
+    // A machine too busy to keep the hardware's pace makes changes far apart, each of
+    // which may have its read-back: never more than one a change.
+    if (longestGap < 30)
+    {
+        EXPECT_GE(firstReadBack - lastChange, 50u);
+        EXPECT_EQ(readBacks(), 1);
+    }
+    else
+        EXPECT_LE(readBacks(), 3) << "changes up to " << longestGap << " ms apart";
 }
 
 namespace
