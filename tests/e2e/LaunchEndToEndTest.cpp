@@ -468,14 +468,6 @@ TEST_F(LaterLaunch, AStoppedPanelCarriesOutAHandedOverResetOnce)
     }
 }
 
-// Whether user nobody may run the program where it was built (not in a home of mode 0700).
-bool nobodyReachesTheProgram()
-{
-    return e2e::run(
-               "setpriv --reuid nobody --regid nogroup --clear-groups test -x '" K71_PROGRAM_PATH
-               "' && echo yes") == "yes\n";
-}
-
 // A runtime folder in which nothing can be made gives way to the next private folder of
 // the order: the panel runs there, and a later launch hands over to it.
 TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
@@ -485,7 +477,8 @@ TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
                         "a mount namespace, and a folder of mode 0500 another user";
     if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
         GTEST_SKIP() << problem;
-    const bool nobodyCanStartIt = nobodyReachesTheProgram();
+    // The program where user nobody reaches it, wherever the checkout lies.
+    const e2e::HomeOfNobody nobodysCopy;
 
     using k71test::Unwritable;
     for (const auto how : {Unwritable::readOnly, Unwritable::outOfInodes, Unwritable::mode0500})
@@ -493,9 +486,9 @@ TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
         SCOPED_TRACE(k71test::nameOf(how));
         // Root may write in a folder of mode 0500: nobody may not.
         const bool asNobody = how == Unwritable::mode0500;
-        if (asNobody && !nobodyCanStartIt)
+        if (asNobody && nobodysCopy.path().empty())
         {
-            std::cout << "mode 0500: skipped, user nobody cannot reach " K71_PROGRAM_PATH "\n";
+            std::cout << "mode 0500: skipped, " << nobodysCopy.problem() << "\n";
             continue;
         }
         const uid_t uid = asNobody ? 65534 : getuid();
@@ -511,8 +504,11 @@ TEST_F(LaterLaunch, ARuntimeFolderThatCannotBeWrittenGivesWayToTheNext)
         }
 
         const std::string errors = homeFile("first.err"), laterErrors = homeFile("later.err");
-        const e2e::Launch first{
-            {}, {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}}, asNobody, errors};
+        const e2e::Launch first{{},
+                                {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}},
+                                asNobody,
+                                errors,
+                                asNobody ? nobodysCopy.program() : std::string()};
         e2e::ProgramProcess running(first);
         ASSERT_TRUE(k71test::pumpUntil([] { return e2e::countWindows(title) == 1; }, 30000));
         auto second = first;
@@ -568,8 +564,9 @@ TEST_F(LaterLaunch, UnderAUmaskThatClearsTheOwnersBitsALaterLaunchStillHandsOver
         GTEST_SKIP() << "needs root to start the panel as user nobody in a /run/user of its own";
     if (const auto problem = k71test::useOwnRunUser(); !problem.empty())
         GTEST_SKIP() << problem;
-    if (!nobodyReachesTheProgram())
-        GTEST_SKIP() << "user nobody cannot reach " K71_PROGRAM_PATH;
+    const e2e::HomeOfNobody nobodysCopy;
+    if (nobodysCopy.path().empty())
+        GTEST_SKIP() << nobodysCopy.problem();
 
     for (const mode_t mask : {0222, 0277})
     {
@@ -580,8 +577,11 @@ TEST_F(LaterLaunch, UnderAUmaskThatClearsTheOwnersBitsALaterLaunchStillHandsOver
         const std::string runtime = own + "-runtime", home = own + "-home";
         for (const auto& folder : {runtime, home})
             ASSERT_TRUE(k71test::makePrivateFolder(folder, 65534, 65534)) << std::strerror(errno);
-        const e2e::Launch first{
-            {}, {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}}, true, homeFile("first.err")};
+        const e2e::Launch first{{},
+                                {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}},
+                                true,
+                                homeFile("first.err"),
+                                nobodysCopy.program()};
         auto second = first;
         second.arguments = {"/defaults2"};
         second.stderrFile = homeFile("later.err");

@@ -83,7 +83,7 @@ ProgramProcess::ProgramProcess(const Launch& launch)
     std::vector<std::string> words;
     if (launch.asNobody)
         words = {"/usr/bin/setpriv", "--reuid", "nobody", "--regid", "nogroup", "--clear-groups"};
-    words.push_back(K71_PROGRAM_PATH);
+    words.push_back(launch.program.empty() ? std::string(K71_PROGRAM_PATH) : launch.program);
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
     std::vector<char*> argv;
     for (auto& word : words)
@@ -139,15 +139,20 @@ HomeOfNobody::HomeOfNobody()
     }
     home = made;
     const std::string runtime = home + "/run";
+    // The program built may lie where that user cannot go (a checkout in a home of mode 0700).
+    std::error_code copyFailed;
     if (mkdir(runtime.c_str(), 0700) != 0 ||
         chown(home.c_str(), user->pw_uid, userGroup->gr_gid) != 0 ||
         chown(runtime.c_str(), user->pw_uid, userGroup->gr_gid) != 0)
         why = "the folders under " + home + " are not made over to nobody: " + std::strerror(errno);
+    else if (!std::filesystem::copy_file(K71_PROGRAM_PATH, home + "/K71VT", copyFailed))
+        why = "the program is not copied into " + home + ": " + copyFailed.message();
     // A /tmp that nobody cannot pass through, as some sandboxes have.
     else if (run("/usr/bin/setpriv --reuid nobody --regid nogroup --clear-groups sh -c "
-                 "'test -w \"$0\" && test -x \"$0\" && echo reached' '" +
-                 runtime + "'") != "reached\n")
-        why = "user nobody cannot reach " + runtime;
+                 "'test -w \"$0/run\" && test -x \"$0/run\" && test -x \"$0/K71VT\" && echo "
+                 "reached' '" +
+                 home + "'") != "reached\n")
+        why = "user nobody cannot reach " + runtime + " or the program beside it";
     if (why.empty())
         return;
     std::error_code ignored;
@@ -165,7 +170,8 @@ HomeOfNobody::~HomeOfNobody()
 
 Launch HomeOfNobody::launch(const std::vector<std::string>& arguments) const
 {
-    return Launch{arguments, {{"HOME", home}, {"XDG_RUNTIME_DIR", home + "/run"}}, true, {}};
+    return Launch{
+        arguments, {{"HOME", home}, {"XDG_RUNTIME_DIR", home + "/run"}}, true, {}, program()};
 }
 
 void ProgramProcess::sendSignal(int signalNumber)

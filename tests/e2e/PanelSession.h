@@ -33,10 +33,13 @@ struct Launch
     bool asNobody = false;
     // Where its standard error goes, when not to the test's.
     std::string stderrFile;
+    // The program to start, when not the one built.
+    std::string program = {};
 };
 
-// A home and runtime folder of user nobody, under /tmp, where that user reaches them
-// whichever folder the checkout and the test's own home lie in; removed with the object.
+// A home and runtime folder of user nobody, under /tmp, and a copy of the program in it,
+// where that user reaches them whichever folder the checkout and the test's own home lie
+// in; removed with the object.
 class HomeOfNobody
 {
   public:
@@ -46,7 +49,9 @@ class HomeOfNobody
     // Empty when no such home could be made: problem() then says why.
     const std::string& path() const { return home; }
     const std::string& problem() const { return why; }
-    // A launch as that user, with this home and its runtime folder.
+    // The copy of the program, for that user to start.
+    std::string program() const { return home.empty() ? std::string() : home + "/K71VT"; }
+    // A launch of the copy as that user, with this home and its runtime folder.
     Launch launch(const std::vector<std::string>& arguments = {}) const;
 
     HomeOfNobody(const HomeOfNobody&) = delete;
