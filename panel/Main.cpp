@@ -158,8 +158,8 @@ void VarneloApplication::initialise(const juce::String& commandLine)
     // shown or not: a window put on the desktop before its styles are set is mapped before
     // it is shown, then unmapped, destroyed and mapped again.
     window->addToDesktop();
-    // Before the place is set: the adapter's hints follow every move at once, so the ones
-    // the window manager reads at the map are the adapter's.
+    // The first picture before the window is mapped, and before its place is set: the
+    // adapter writes its hints after every move, so the last ones before the map are its.
     makeFirstPicture(*window);
     if (!restoreWindowState(*window, storedPosition, *window->windowManagerAdapter) || reset)
     {
